@@ -1,0 +1,234 @@
+"""Abuse tests of the real viewer: a seeded storm of X input and resizes, and a long run.
+
+The storm's seed is printed; set STORM_SEED (and STORM_ACTIONS, the printed action count)
+to replay a storm exactly.
+"""
+import os
+import random
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "vectors"))
+
+from harness import Viewer, Xvfb, run_tests, state_of  # noqa: E402
+from star_vectors import f32  # noqa: E402
+
+BUILD = {}
+SCREEN = (2048, 1600)
+ORIGIN = (10, 10)  # the window's top-left corner on the screen; resizes keep it
+
+PRINTABLE = (
+    [chr(c) for c in range(ord("a"), ord("z") + 1)]
+    + [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+    + [str(d) for d in range(10)]
+    + "comma period slash semicolon apostrophe bracketleft bracketright minus equal grave "
+      "backslash exclam at numbersign dollar percent asciicircum ampersand asterisk "
+      "parenleft parenright underscore plus braceleft braceright colon quotedbl less "
+      "greater question bar asciitilde Return Tab BackSpace Delete".split()
+)
+IGNORED_SPECIAL = [f"F{n}" for n in range(1, 13)] + ["Prior", "Next", "Home", "End", "Insert"]
+
+
+class Model:
+    """What the viewer's state must become, with the same single-precision steps."""
+
+    def __init__(self):
+        self.spin_rate = f32(0.1)
+        self.zoom = 1.0
+        self.angle_x = 0.0
+        self.angle_y = 0.0
+        self.animating = True
+        self.last = (0, 0)
+
+    def key(self, name):
+        if name == "space":
+            self.animating = not self.animating
+        elif name == "Left":
+            self.spin_rate = f32(self.spin_rate - f32(0.001))
+        elif name == "Right":
+            self.spin_rate = f32(self.spin_rate + f32(0.001))
+        elif name == "Up":
+            self.zoom = f32(self.zoom * f32(0.99))
+        elif name == "Down":
+            self.zoom = f32(self.zoom / f32(0.99))
+
+    def press_left(self, x, y):
+        self.last = (x, y)
+
+    def drag_to(self, x, y):
+        self.angle_y = f32(self.angle_y + (x - self.last[0]))
+        self.angle_x = f32(self.angle_x + (y - self.last[1]))
+        self.last = (x, y)
+
+
+class Storm:
+    """A seeded random sequence of actions, each a list of xdotool words and a model step."""
+
+    def __init__(self, seed, window):
+        self.rng = random.Random(seed)
+        self.window = window
+        self.size = (480, 240)
+        self.model = Model()
+
+    def _inside(self):
+        w, h = self.size
+        return self.rng.randrange(w), self.rng.randrange(h)
+
+    def _anywhere(self):
+        """A point around the window, often beyond its edges, always on the screen."""
+        w, h = self.size
+        x = self.rng.randint(-ORIGIN[0], min(w + 60, SCREEN[0] - ORIGIN[0] - 1))
+        y = self.rng.randint(-ORIGIN[1], min(h + 60, SCREEN[1] - ORIGIN[1] - 1))
+        return x, y
+
+    @staticmethod
+    def _move(x, y):
+        return ["mousemove", str(ORIGIN[0] + x), str(ORIGIN[1] + y)]
+
+    def _key(self, name):
+        self.model.key(name)
+        return ["key", "--delay", "0", name]
+
+    def _drag(self, with_right):
+        start = self._inside()
+        words = self._move(*start) + ["mousedown", "1"]
+        self.model.press_left(*start)
+        if with_right:
+            words += ["mousedown", "3"]
+        for i in range(self.rng.randint(1, 6)):
+            point = self._anywhere()
+            words += self._move(*point)
+            self.model.drag_to(*point)
+            if with_right and i == 0:
+                words += ["mouseup", "3"]
+        return words + ["mouseup", "1"]
+
+    def _right_drag(self):
+        words = self._move(*self._inside()) + ["mousedown", "3"]
+        for _ in range(self.rng.randint(1, 4)):
+            words += self._move(*self._anywhere())
+        return words + ["mouseup", "3"]
+
+    def _click(self):
+        return self._move(*self._inside()) + ["click", str(self.rng.randint(1, 5))]
+
+    def _resize(self, size=None):
+        if size is None:
+            kind = self.rng.random()
+            if kind < 0.3:
+                size = (self.rng.randint(1, 20), self.rng.randint(1, 20))
+            elif kind < 0.5:
+                size = (self.rng.randint(1000, 2000), self.rng.randint(800, 1500))
+            else:
+                size = (self.rng.randint(100, 900), self.rng.randint(80, 700))
+        self.size = size
+        return ["windowsize", self.window, str(size[0]), str(size[1])]
+
+    def action(self, index):
+        """The index-th action: the first ones visit the extreme sizes."""
+        if index == 3:
+            return self._resize((1, 1))
+        if index == 6:
+            return self._resize((2000, 1500))
+        roll = self.rng.random()
+        pointer_ok = min(self.size) >= 40
+        if roll < 0.25:
+            return self._key(self.rng.choice(PRINTABLE))
+        if roll < 0.35:
+            return self._key("space")
+        if roll < 0.55:
+            return self._key(self.rng.choice(["Left", "Right", "Up", "Down"]))
+        if roll < 0.62:
+            return self._key(self.rng.choice(IGNORED_SPECIAL))
+        if roll < 0.70 or not pointer_ok:
+            return self._resize() if roll < 0.70 else self._key(self.rng.choice(PRINTABLE))
+        if roll < 0.80:
+            return self._click()
+        if roll < 0.90:
+            return self._drag(with_right=False)
+        if roll < 0.95:
+            return self._drag(with_right=True)
+        return self._right_drag()
+
+
+class Abuse(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb = Xvfb(size=f"{SCREEN[0]}x{SCREEN[1]}")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.close()
+
+    def test_storm_of_input_and_resizes_leaves_the_right_state(self):
+        seed = int(os.environ.get("STORM_SEED", random.SystemRandom().randrange(2**32)))
+        fixed_count = int(os.environ.get("STORM_ACTIONS", "0"))
+        viewer = Viewer(self.xvfb, BUILD["probe"])
+        self.addCleanup(viewer.close)
+        viewer.xdotool("windowfocus", "--sync", viewer.window)
+        storm = Storm(seed, viewer.window)
+        print(f"\nstorm seed: {seed}", file=sys.stderr, flush=True)
+
+        count, events, started = 0, 0, time.monotonic()
+        while (count < fixed_count if fixed_count else time.monotonic() - started < 20.0):
+            chunk = []
+            for _ in range(min(8, fixed_count - count) if fixed_count else 8):
+                chunk += storm.action(count)
+                count += 1
+            events += sum(word in ("key", "mousemove", "mousedown", "mouseup", "click",
+                                   "windowsize") for word in chunk)
+            viewer.xdotool(*chunk)
+            self.assertIsNone(viewer.process.poll(), f"the viewer died (seed {seed})")
+        print(f"storm: {count} actions, {events} X requests in "
+              f"{time.monotonic() - started:.1f} s (replay: STORM_SEED={seed} "
+              f"STORM_ACTIONS={count})", file=sys.stderr, flush=True)
+
+        # Still responsive: back to a normal size, a rate change visibly moves the stars.
+        viewer.resize(480, 240)
+        if storm.model.animating:
+            viewer.xdotool("key", "space")
+            storm.model.key("space")
+        before = viewer.settled_screenshot()
+        viewer.xdotool("key", "Right")
+        storm.model.key("Right")
+        self.assertIsNotNone(viewer.changed_screenshot(before), f"no response (seed {seed})")
+
+        viewer.xdotool("key", "Escape")
+        self.assertEqual(viewer.wait(), 0, f"seed {seed}: {viewer.stderr}")
+        state = state_of(viewer.stderr)
+        expected = storm.model
+        self.assertEqual(
+            (state["spinRate"], state["zoom"], state["angleX"], state["angleY"],
+             state["animating"], state["dragging"]),
+            (expected.spin_rate, expected.zoom, expected.angle_x, expected.angle_y, 0, 0),
+            f"seed {seed}")
+        self.assertGreater(state["tick"], 0)
+
+    @unittest.skipIf(os.environ.get("SPIRELLE_SANITIZED"),
+                     "a sanitizer's allocator keeps freed memory on purpose")
+    def test_resident_memory_stays_flat_over_twenty_thousand_frames(self):
+        rss_path = os.path.join(tempfile.mkdtemp(prefix="spirelle-rss-"), "rss")
+        self.addCleanup(shutil.rmtree, os.path.dirname(rss_path))
+        viewer = Viewer(self.xvfb, BUILD["viewer"], preload=BUILD["counter"],
+                        env={"GLSPY_RSS": rss_path})
+        self.addCleanup(viewer.close)
+        readings = {}
+        deadline = time.monotonic() + 600
+        while len(readings) < 2 and time.monotonic() < deadline:
+            time.sleep(1)
+            if os.path.exists(rss_path):
+                with open(rss_path) as f:
+                    readings = {int(frame): int(kib) for _, frame, kib in map(str.split, f)}
+        self.assertEqual(viewer.quit(), 0)
+        print(f"\nresident memory: {readings.get(1000)} KiB after 1,000 frames, "
+              f"{readings.get(20000)} KiB after 20,000", file=sys.stderr)
+        self.assertEqual(sorted(readings), [1000, 20000])
+        self.assertLessEqual(abs(readings[20000] - readings[1000]), 1024)
+
+
+if __name__ == "__main__":
+    run_tests(BUILD)
