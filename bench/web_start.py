@@ -20,6 +20,7 @@ import time
 
 from instruments.browser import chromium
 from instruments.site import serve
+from instruments.wait import until
 
 FIRST_DRAW = """
 const drawArrays = WebGLRenderingContext.prototype.drawArrays;
@@ -59,11 +60,8 @@ def first_frame(address, profile, flags=()):
             browser.execute_cdp_cmd(command, parameters)
         browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_DRAW})
         browser.get(address)
-        deadline = time.monotonic() + 60
-        while (drawn := browser.execute_script("return window.spirelleFirstDraw")) is None:
-            if time.monotonic() > deadline:
-                raise RuntimeError("no frame drawn 60 s after the start")
-            time.sleep(0.02)
+        drawn = until(lambda: browser.execute_script("return window.spirelleFirstDraw"), 60,
+                      "a frame drawn after the start")
         time.sleep(1)  # the frames after it, for a trace
         return drawn
     finally:

@@ -21,6 +21,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
+from instruments.wait import until
+
 
 # The page's frames: each frame begins with the program's one glClear.
 COUNT_FRAMES = """
@@ -103,11 +105,7 @@ def set_view(state):
 def await_started(evaluate, timeout=60):
     """Waits until the page's program has started, evaluating STARTED with the driver's own
     evaluate(expression)."""
-    deadline = time.monotonic() + timeout
-    while not evaluate(STARTED):
-        if time.monotonic() > deadline:
-            raise AssertionError(f"the page did not start in {timeout} s")
-        time.sleep(0.1)
+    until(lambda: evaluate(STARTED), timeout, "the page's start", interval=0.1)
 
 
 def chromium(profile, webgl=True, window=(1100, 800), flags=()):

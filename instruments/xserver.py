@@ -3,6 +3,7 @@ the preloaded frame counter or spy (instruments/glspy.cpp): for the end-to-end t
 frame-rate benchmark alike."""
 import array
 import ctypes
+import dataclasses
 import functools
 import os
 import re
@@ -10,24 +11,20 @@ import subprocess
 import tempfile
 import time
 
+from instruments.wait import until
+
 WINDOW_TITLE = "Spirelle"
-# The preloaded frame counter (instruments/glspy.cpp), which every viewer gets unless it has a
-# spy of its own; set by whoever runs the viewers (use_counter).
-COUNTER = {}
-# A build for another CPU runs under an emulator (QEMU), set by emulate(). A frame takes about
-# half a second there, so every bound on its waits, and the quiet time that shows it paused,
-# is "slowdown" times as long.
-EMULATION = {"command": [], "slowdown": 1}
 
 
-def use_counter(path):
-    """The frame counter that every Viewer gets unless it is given a spy of its own."""
-    COUNTER["path"] = path
+@dataclasses.dataclass(frozen=True)
+class Emulation:
+    """How a build for another CPU runs: under an emulator's command line (QEMU). A frame takes
+    about half a second there, so every bound on its waits, and the quiet time that shows it
+    paused, is slowdown times as long."""
+    command: tuple
+    slowdown: int = 10
 
 
-def emulate(command, slowdown=10):
-    """Runs every Viewer not marked native under the given emulator's command line."""
-    EMULATION.update(command=list(command), slowdown=slowdown)
 # The first word of a settle request, as the counter knows it.
 SETTLE_MAGIC = 0x5350524C
 SANITIZER_REPORT = re.compile(r"ERROR: \w+Sanitizer|runtime error:")
@@ -128,18 +125,18 @@ class Xvfb:
 
 class Viewer:
     """One run of a viewer binary; input goes through XTEST, as from a real keyboard and mouse.
-    It runs under the emulator unless native is set (a build of this machine's to compare with)."""
+    preload is the frame counter or the spy (instruments/glspy.cpp), if any; emulation, an
+    Emulation for a build of another CPU's."""
 
     def __init__(self, xvfb, binary, args=(), preload=None, env=None, timeout=30,
-                 display_env=True, native=False):
+                 display_env=True, emulation=None):
         self.xvfb = xvfb
-        emulator = [] if native else EMULATION["command"]
-        self.slowdown = EMULATION["slowdown"] if emulator else 1
+        emulator = list(emulation.command) if emulation else []
+        self.slowdown = emulation.slowdown if emulation else 1
         self.workdir = tempfile.TemporaryDirectory(prefix="spirelle-e2e-")
         self.report_path = os.path.join(self.workdir.name, "report")
         self.vertices_path = os.path.join(self.workdir.name, "vertices")
         self.frames_path = os.path.join(self.workdir.name, "frames")
-        preload = preload or COUNTER.get("path")
         full_env = xvfb.env()
         if not display_env:
             del full_env["DISPLAY"]
@@ -164,18 +161,16 @@ class Viewer:
             raise
 
     def _find_window(self, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        def window():
             if self.process.poll() is not None:
                 out, err = self.process.communicate()
                 raise RuntimeError(f"viewer exited with {self.process.returncode}: {err}")
             # Only a mapped window can take the keyboard focus and be photographed.
             found = self.xdotool("search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$",
                                  check=False)
-            if found.strip():
-                return found.split()[0]
-            time.sleep(0.05)
-        raise RuntimeError("the viewer's window did not appear")
+            return found.split()[0] if found.strip() else None
+
+        return until(window, timeout, "the viewer's window to appear", interval=0.05)
 
     def xdotool(self, *args, check=True):
         return subprocess.run(["xdotool", *args], env=self.xvfb.env(), capture_output=True,
@@ -233,25 +228,17 @@ class Viewer:
 
     def await_frames(self, count, timeout=10.0):
         """Waits until the viewer has drawn at least count frames in all."""
-        timeout *= self.slowdown
-        deadline = time.monotonic() + timeout
-        while self.frames() < count:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{self.frames()} frames drawn, {count} awaited, in {timeout} s")
-            time.sleep(0.02)
+        until(lambda: self.frames() >= count, timeout * self.slowdown,
+              lambda: f"{count} frames drawn ({self.frames()} were)")
 
     def settle(self, timeout=30.0):
         """Returns once every input sent so far has been handled and a frame has been drawn
         after the last of them, however GLUT merged their redisplays."""
         self.settle_requests += 1
         send_settle_request(self.xvfb.display, self.window, self.settle_requests)
-        timeout *= self.slowdown
-        deadline = time.monotonic() + timeout
-        while self._published()[1] < self.settle_requests:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"settle request {self.settle_requests} not answered by a "
-                                     f"frame in {timeout} s ({self.frames()} frames drawn)")
-            time.sleep(0.01)
+        until(lambda: self._published()[1] >= self.settle_requests, timeout * self.slowdown,
+              lambda: f"settle request {self.settle_requests} answered by a frame "
+                      f"({self.frames()} frames drawn)", interval=0.01)
 
     def assert_paused(self):
         self.settle()
@@ -260,14 +247,15 @@ class Viewer:
     def steady_screenshot(self, interval=0.5, timeout=60.0):
         """For a viewer no counter can be preloaded into (a Windows program under Wine): a
         screenshot once two taken interval seconds apart agree."""
-        deadline = time.monotonic() + timeout
-        shot = self.screenshot()
-        while time.monotonic() < deadline:
-            time.sleep(interval)
-            shot, previous = self.screenshot(), shot
-            if shot == previous:
-                return shot
-        raise AssertionError(f"the picture still changes after {timeout} s")
+        shots = [self.screenshot()]
+
+        def steady():
+            shots.append(self.screenshot())
+            return shots[-1] == shots[-2]
+
+        time.sleep(interval)
+        until(steady, timeout, "two screenshots that agree", interval=interval)
+        return shots[-1]
 
     def settled_screenshot(self):
         """A screenshot of a frame drawn after every input sent so far has been handled."""
@@ -306,12 +294,12 @@ class Viewer:
         self.workdir.cleanup()
 
 
-def three_views(probe, spy, native=False):
+def three_views(probe, spy, emulation=None):
     """A test build's pixels and view state: paused after a few frames, zoomed out by 100
     presses of Up, then turned by a diagonal drag; with the spy's report and the vertices of
     that last frame."""
     with Xvfb() as xvfb:
-        viewer = Viewer(xvfb, probe, preload=spy, native=native)
+        viewer = Viewer(xvfb, probe, preload=spy, emulation=emulation)
         try:
             viewer.await_frames(5)
             viewer.keys("space")

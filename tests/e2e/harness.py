@@ -1,15 +1,14 @@
-"""What the end-to-end suites share beyond instruments/: running a suite as CTest expects, the
-build paths from the command line, a private X server for a class of tests, and replayable
+"""What the end-to-end suites share beyond instruments/: running a suite as CTest expects, with
+the builds from its command line, a private X server for a class of tests, and replayable
 seeds."""
-import argparse
 import contextlib
 import os
 import random
-import shlex
 import sys
 import unittest
 
 from instruments import xserver
+from tests.e2e import builds
 
 # The exit status of a suite that passed with a test skipped: CTest's SKIP_RETURN_CODE for
 # these suites, so that its summary shows the skip and the test command can refuse it.
@@ -43,18 +42,19 @@ def run_suite(argv):
     sys.exit(SKIPPED if result.skipped else 0)
 
 
-def run_tests(builds):
-    """Takes the build paths from the command line into builds, then runs the tests."""
-    parser = argparse.ArgumentParser()
-    for name in ("viewer", "probe", "precomputed", "spy", "counter", "build-dir", "version",
-                 "objects", "emulator", "desktop-probe", "desktop-spy", "package"):
-        parser.add_argument("--" + name)
-    args, rest = parser.parse_known_args()
-    builds.update(vars(args))
-    xserver.use_counter(args.counter)
-    if args.emulator:
-        xserver.emulate(shlex.split(args.emulator))
+def run_tests(needs, *suites):
+    """Parses the builds from the command line, the options in needs required, gives them to
+    each suite class as its builds, then runs the tests that the rest of the line names."""
+    given, rest = builds.parse(sys.argv[1:], needs, prog="python3 -m " + _module())
+    for suite in suites:
+        suite.builds = given
     run_suite(rest)
+
+
+def _module():
+    """The suite's module, as python3 -m names it."""
+    main = sys.modules["__main__"]
+    return main.__spec__.name if main.__spec__ else os.path.basename(sys.argv[0])
 
 
 class OnPrivateX(unittest.TestCase):

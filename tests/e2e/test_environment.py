@@ -3,10 +3,8 @@ import os
 import subprocess
 import unittest
 
-from instruments.xserver import Viewer, Xvfb, assert_no_sanitizer_report
+from instruments.xserver import Xvfb, assert_no_sanitizer_report
 from tests.e2e.harness import run_tests
-
-BUILD = {}
 
 
 class Environment(unittest.TestCase):
@@ -15,7 +13,7 @@ class Environment(unittest.TestCase):
         env.pop("DISPLAY", None)
         if display is not None:
             env["DISPLAY"] = display
-        result = subprocess.run([BUILD["viewer"], *args], env=env, capture_output=True,
+        result = subprocess.run([self.builds.viewer, *args], env=env, capture_output=True,
                                 text=True, timeout=30)
         assert_no_sanitizer_report(result.stderr)
         return result
@@ -40,8 +38,8 @@ class Environment(unittest.TestCase):
     def test_glut_options_and_unknown_arguments_reach_glut(self):
         with Xvfb() as xvfb:
             # With DISPLAY unset, only GLUT's -display option can name the server.
-            viewer = Viewer(xvfb, BUILD["viewer"], args=["-display", xvfb.display],
-                            display_env=False)
+            viewer = self.builds.viewer_on(xvfb, self.builds.viewer,
+                                           args=["-display", xvfb.display], display_env=False)
             self.addCleanup(viewer.close)
             self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
             self.assertEqual(viewer.quit(), 0)
@@ -49,11 +47,11 @@ class Environment(unittest.TestCase):
             # GLUT takes -geometry, but the viewer then sets its own position and size.
             for args in (["-geometry", "300x200+40+50"], ["--frobnicate", "-x", "7", "plain"]):
                 with self.subTest(args=args):
-                    viewer = Viewer(xvfb, BUILD["viewer"], args=args)
+                    viewer = self.builds.viewer_on(xvfb, self.builds.viewer, args=args)
                     self.addCleanup(viewer.close)
                     self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
                     self.assertEqual(viewer.quit(), 0)
 
 
 if __name__ == "__main__":
-    run_tests(BUILD)
+    run_tests(("viewer", "counter"), Environment)

@@ -9,10 +9,9 @@ import sys
 import tempfile
 import unittest
 
-from instruments.xserver import Viewer, Xvfb
+from instruments.xserver import Xvfb
 from tests.e2e.harness import run_tests
 
-BUILD = {}
 ICON_SIZES = (48, 128, 256)
 # The libraries the viewer links: C library, freeglut, GLU and GL (through GLVND), and on
 # armhf GCC's support library (unwinding, 64-bit integers to float).
@@ -60,7 +59,7 @@ class Install(unittest.TestCase):
     def assertRunsAsAWindow(self, binary):
         """Its window, and in it, once paused, a disc of white stars on black."""
         with Xvfb() as xvfb:
-            viewer = Viewer(xvfb, binary)
+            viewer = self.builds.viewer_on(xvfb, binary)
             self.addCleanup(viewer.close)
             title, _, _ = viewer.geometry()
             self.assertEqual(title, "Spirelle")
@@ -72,7 +71,7 @@ class Install(unittest.TestCase):
 
     def test_cmake_install_lays_out_a_desktop_program(self):
         prefix = self.temporary_directory()
-        run("cmake", "--install", BUILD["build_dir"], "--prefix", prefix)
+        run("cmake", "--install", self.builds.build_dir, "--prefix", prefix)
         binary = os.path.join(prefix, "bin", "spirelle")
         self.assertTrue(os.access(binary, os.X_OK))
 
@@ -108,10 +107,10 @@ class Install(unittest.TestCase):
 
     def test_debian_package_installs_and_runs(self):
         # The package given (built on another Debian release), or else cpack's of this build.
-        deb = BUILD["package"]
+        deb = self.builds.package
         if not deb:
             packages = self.temporary_directory()
-            run("cpack", "-B", packages, cwd=BUILD["build_dir"])
+            run("cpack", "-B", packages, cwd=self.builds.build_dir)
             (deb,) = [os.path.join(packages, f) for f in os.listdir(packages) if f.endswith(".deb")]
 
         # Informational tags may stay; errors and warnings fail the package.
@@ -161,11 +160,11 @@ class Install(unittest.TestCase):
             run("dpkg", "-i", stand_in(self.temporary_directory()))
             self.addCleanup(run, "dpkg", "--purge", "spirelle")
         before = installed("spirelle")
-        emulation = ["--emulator", BUILD["emulator"]] if BUILD["emulator"] else []
-        run(sys.executable, "-m", "tests.e2e.test_install", "--build-dir", BUILD["build_dir"],
-            "--counter", BUILD["counter"], *emulation,
+        emulation = ["--emulator", self.builds.emulator] if self.builds.emulator else []
+        run(sys.executable, "-m", "tests.e2e.test_install", "--build-dir", self.builds.build_dir,
+            "--counter", self.builds.counter, *emulation,
             "Install.test_debian_package_installs_and_runs")
         self.assertEqual(installed("spirelle"), before)
 
 if __name__ == "__main__":
-    run_tests(BUILD)
+    run_tests(("build-dir", "counter"), Install)

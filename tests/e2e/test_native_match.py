@@ -6,8 +6,6 @@ import unittest
 from instruments.xserver import Viewer, Xvfb, differing_pixels, state_of, three_views
 from tests.e2e.harness import run_tests
 
-BUILD = {}
-
 
 def view_text(state):
     """The view as the native probe's SPIRELLE_TEST_VIEW takes it."""
@@ -18,11 +16,12 @@ def view_text(state):
 class NativeMatch(unittest.TestCase):
     def test_three_views_draw_what_the_native_build_draws(self):
         # The other CPU's run takes the inputs; this machine's build then starts at each view.
-        views, report, vertices = three_views(BUILD["probe"], BUILD["spy"])
+        builds = self.builds
+        views, report, vertices = three_views(builds.probe, builds.spy, builds.emulation)
         with Xvfb() as xvfb:
             for pixels, state in views:
-                viewer = Viewer(xvfb, BUILD["desktop_probe"], preload=BUILD["desktop_spy"],
-                                env={"SPIRELLE_TEST_VIEW": view_text(state)}, native=True)
+                viewer = Viewer(xvfb, builds.desktop_probe, preload=builds.desktop_spy,
+                                env={"SPIRELLE_TEST_VIEW": view_text(state)})
                 try:
                     drawn = viewer.settled_screenshot().pixels
                     self.assertEqual(viewer.quit(), 0, viewer.stderr)
@@ -42,4 +41,4 @@ class NativeMatch(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(BUILD)
+    run_tests(("probe", "spy", "emulator", "desktop-probe", "desktop-spy"), NativeMatch)

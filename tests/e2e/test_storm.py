@@ -12,11 +12,11 @@ import tempfile
 import time
 import unittest
 
-from instruments.xserver import Viewer, Xvfb, state_of
+from instruments.wait import until
+from instruments.xserver import Xvfb, state_of
 from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
 from tests.vectors.star_vectors import f32
 
-BUILD = {}
 SCREEN = (2048, 1600)
 ORIGIN = (10, 10)  # the window's top-left corner on the screen; resizes keep it
 
@@ -162,7 +162,7 @@ class Abuse(OnPrivateX):
             self.storm(seed, int(os.environ.get("STORM_ACTIONS", "0")))
 
     def storm(self, seed, fixed_count):
-        viewer = Viewer(self.xvfb, BUILD["probe"])
+        viewer = self.builds.viewer_on(self.xvfb, self.builds.probe)
         self.addCleanup(viewer.close)
         viewer.xdotool("windowfocus", "--sync", viewer.window)
         storm = Storm(seed, viewer.window)
@@ -202,6 +202,14 @@ class Abuse(OnPrivateX):
         self.assertGreater(state["tick"], 0)
 
 
+def readings(rss_path):
+    """The counter's readings of resident memory so far: KiB by frame."""
+    if not os.path.exists(rss_path):
+        return {}
+    with open(rss_path) as f:
+        return {int(words[1]): int(words[2]) for words in map(str.split, f)}
+
+
 class Memory(unittest.TestCase):
     @unittest.skipIf(os.environ.get("SPIRELLE_SANITIZED"),
                      "a sanitizer's allocator keeps freed memory on purpose")
@@ -212,7 +220,7 @@ class Memory(unittest.TestCase):
         # Side by side; a failure in either run fails the test with its own message.
         names = ("viewer", "precomputed")
         with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
-            growth = dict(zip(names, pool.map(lambda name: self.resident_growth(BUILD[name]), names)))
+            growth = dict(zip(names, pool.map(lambda name: self.resident_growth(getattr(self.builds, name)), names)))
         print(f"\nresident memory from frame 1,000 to 20,000: viewer {growth['viewer']}, "
               f"control {growth['precomputed']}", file=sys.stderr)
         (viewer_start, viewer_end), (control_start, control_end) = (
@@ -223,20 +231,13 @@ class Memory(unittest.TestCase):
         """Resident memory in KiB after 1,000 and after 20,000 frames, on a server of its own."""
         rss_path = os.path.join(tempfile.mkdtemp(prefix="spirelle-rss-"), "rss")
         self.addCleanup(shutil.rmtree, os.path.dirname(rss_path))
-        readings = {}
         with Xvfb() as xvfb:
-            viewer = Viewer(xvfb, binary, preload=BUILD["counter"], env={"GLSPY_RSS": rss_path})
+            viewer = self.builds.viewer_on(xvfb, binary, env={"GLSPY_RSS": rss_path})
             self.addCleanup(viewer.close)
-            deadline = time.monotonic() + 600
-            while 20000 not in readings and time.monotonic() < deadline:
-                time.sleep(1)
-                if os.path.exists(rss_path):
-                    with open(rss_path) as f:
-                        readings = {int(words[1]): int(words[2]) for words in map(str.split, f)}
-            self.assertIn(20000, readings, f"{binary} drew fewer than 20,000 frames in 600 s")
+            until(lambda: 20000 in readings(rss_path), 600, f"{binary}'s 20,000th frame", 1)
             self.assertEqual(viewer.quit(), 0)
-        return readings[1000], readings[20000]
+        return readings(rss_path)[1000], readings(rss_path)[20000]
 
 
 if __name__ == "__main__":
-    run_tests(BUILD)
+    run_tests(("viewer", "probe", "precomputed", "counter"), Abuse, Memory)

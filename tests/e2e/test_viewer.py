@@ -1,17 +1,17 @@
 """End-to-end tests of the viewer: the real binary on a private X server, real X input."""
 import math
 
-from instruments.xserver import Viewer, state_of
+from instruments.xserver import state_of
 from tests.e2e.harness import OnPrivateX, run_tests
 from tests.vectors.star_vectors import f32, field
 
-BUILD = {}
 WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
 
 
 class ViewerTest(OnPrivateX):
     def start(self, binary="viewer", spy=False, **kwargs):
-        viewer = Viewer(self.xvfb, BUILD[binary], preload=BUILD["spy"] if spy else None, **kwargs)
+        viewer = self.builds.viewer_on(self.xvfb, getattr(self.builds, binary),
+                                       preload=self.builds.spy if spy else None, **kwargs)
         self.addCleanup(viewer.close)
         return viewer
 
@@ -172,4 +172,4 @@ class Output(ViewerTest):
 
 
 if __name__ == "__main__":
-    run_tests(BUILD)
+    run_tests(("viewer", "probe", "spy", "counter"), ViewerTest)

@@ -2,7 +2,6 @@
 localhost, and one set of tests run through each engine's driver (instruments/browser.py):
 headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that needs what an engine's
 driver cannot do skips there, with the reason the driver gives."""
-import argparse
 import math
 import os
 import random
@@ -15,11 +14,11 @@ from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, I
                                  LOSE_CONTEXT, STATE, TICK_AND_FRAMES, WATCH_POLICY, Chromium,
                                  Firefox, WebKit, await_started, set_view)
 from instruments.site import serve, site_for
+from instruments.wait import until
 from instruments.xserver import assert_draws_nothing, differing_pixels, state_of, three_views
-from tests.e2e.harness import OnPrivateX, replayable_seed, run_suite
+from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
 from tests.vectors.star_vectors import f32
 
-SITE = {}
 PHONE = (360, 740, 3)  # a phone's screen, in CSS pixels, and its pixel ratio
 
 
@@ -32,9 +31,9 @@ def assert_shows_desktop(test, canvas, desktop, label):
     test.assertLessEqual(len(differ), 20, "the canvas differs from the desktop at %s" % differ[:5])
 
 
-def desktop_views():
+def desktop_views(builds):
     """The desktop test build's three views (see three_views) and its last frame's matrices."""
-    views, report, _ = three_views(SITE["desktop_probe"], SITE["desktop_spy"], native=True)
+    views, report, _ = three_views(builds.desktop_probe, builds.desktop_spy)
     return views, {name: report[name] for name in ("modelview", "projection")}
 
 
@@ -46,7 +45,7 @@ class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.server = serve(SITE["site"])
+        cls.server = serve(cls.builds.site)
         cls.addClassCleanup(cls.server.shutdown)
         cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
 
@@ -61,13 +60,13 @@ class Page(unittest.TestCase):
         given. Returns the server of the program's page."""
         server = None
         if self.ENGINE.CAPTURES_FROM_TEST_BUILD:
-            program = program or SITE["probe"]
+            program = program or self.builds.probe
         if program:
-            site = site_for(program, SITE["site"])
+            site = site_for(program, self.builds.site)
             self.addCleanup(shutil.rmtree, os.path.dirname(site))
             server = serve(site)
             self.addCleanup(server.shutdown)
-        self.page = self.ENGINE(webgl, getattr(self, "xvfb", None), SITE["puppeteer"])
+        self.page = self.ENGINE(webgl, getattr(self, "xvfb", None), self.builds.puppeteer)
         self.addCleanup(self.page.close)
         if screen:
             self.page.emulate(*screen)
@@ -85,12 +84,9 @@ class Page(unittest.TestCase):
         self.until(lambda: self.page.capture().getbbox(), "nothing drawn 10 s after the start")
         self.page.run(COUNT_FRAMES + COLLECT_ERRORS)
 
-    def until(self, condition, message, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() > deadline:
-                raise AssertionError("%s (waited %s s)" % (message, timeout))
-            time.sleep(0.05)
+    def until(self, condition, failure, timeout=10):
+        """instruments.wait's until, with the failure said as the tests here say it."""
+        return until(condition, timeout, failure, interval=0.05)
 
     def frames(self):
         return self.page.evaluate("window.spirelleFrames")
@@ -212,7 +208,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.evaluate("window.scrollY"), 0)
 
     def test_keys_and_a_drag_change_the_view_by_exact_steps_and_escape_ends_it(self):
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         self.assert_one_step_per_frame()
         before = self.state()
         self.press("ArrowRight", "ArrowUp", " ")
@@ -232,10 +228,10 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.errors(), [])
 
     def test_the_canvas_shows_the_desktop_pixels_for_the_same_view(self):
-        if not os.path.exists(SITE["desktop_probe"]):
-            self.skipTest("no desktop test build: " + SITE["desktop_probe"])
-        views, matrices = desktop_views()
-        self.open(program=SITE["probe"])
+        if not os.path.exists(self.builds.desktop_probe):
+            self.skipTest("no desktop test build: " + self.builds.desktop_probe)
+        views, matrices = desktop_views(self.builds)
+        self.open(program=self.builds.probe)
         self.press(" ")
         self.assert_paused()
         for desktop, state in views:
@@ -249,7 +245,7 @@ class Page(unittest.TestCase):
                              [float.fromhex(v) for v in matrices[name].split()], name)
 
     def test_gl_errors_reach_the_console_area(self):
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         # A call the layer refuses leaves an invalid enumerant for the next frame to report.
         self.page.evaluate("Module._spirelleRefusedCall()")
         console = lambda: self.text("console").splitlines()  # noqa: E731
@@ -271,7 +267,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.errors(), [])
 
     def test_a_lost_context_comes_back_with_the_same_galaxy(self):
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         self.drag(3, 10, 5)
         self.press("ArrowUp", "ArrowRight", " ")
         self.assert_paused()
@@ -284,14 +280,14 @@ class Page(unittest.TestCase):
         self.assertEqual(self.settled_capture(), picture)
 
     def test_one_step_per_frame_drawn(self):
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         # Pausing and resuming at once, again and again, leaves one step a frame.
         self.page.run("for (var i = 0; i < 5; i++) { Module.pressKey(32); Module.pressKey(32); }")
         self.assert_one_step_per_frame()
 
     def test_nothing_is_drawn_or_advanced_while_hidden(self):
         self.needs("hidden tab")
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         # A tab opened over the page hides it; each change of visibility records where it was.
         self.page.run("""
             window.seen = [];
@@ -306,7 +302,7 @@ class Page(unittest.TestCase):
 
     def test_full_screen_fills_the_screen_with_a_round_disc_and_escape_leaves_it(self):
         self.needs("full screen")
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         self.press(" ")
         self.assert_paused()
         self.set_view(dict(self.state(), zoom=0.25))
@@ -341,7 +337,7 @@ class Page(unittest.TestCase):
 
     def test_its_policy_refuses_injected_script_and_nothing_in_a_whole_run(self):
         self.needs("script before load")
-        self.open(program=SITE["probe"], before_load=WATCH_POLICY + COUNT_CONTEXTS)
+        self.open(program=self.builds.probe, before_load=WATCH_POLICY + COUNT_CONTEXTS)
         # It starts with one WebGL context, the program's, and asks it for no extension.
         self.assertEqual(self.page.evaluate("spirelleContexts"), [1, 0])
         violations = lambda: self.page.evaluate("spirelleViolations")  # noqa: E731
@@ -375,7 +371,7 @@ class Page(unittest.TestCase):
 
     def test_at_a_pixel_ratio_of_two_a_star_is_a_pixel_and_a_drag_turns_as_at_one(self):
         self.needs("emulated screen")
-        self.open(program=SITE["probe"], screen=(1100, 800, 2))
+        self.open(program=self.builds.probe, screen=(1100, 800, 2))
         self.assertEqual(self.canvas_box()[2:], [480, 240])
         self.press(" ")
         self.assert_paused()
@@ -386,7 +382,7 @@ class Page(unittest.TestCase):
 
     def test_on_a_phone_it_fits_turns_by_touch_and_its_buttons_press_keys(self):
         self.needs("emulated screen")
-        self.open(program=SITE["probe"], screen=PHONE + (True,))
+        self.open(program=self.builds.probe, screen=PHONE + (True,))
         width, left, right, css_width, css_height = self.page.evaluate(
             "(() => { var r = Module.canvas.getBoundingClientRect(); return [document."
             "documentElement.scrollWidth, r.left, r.right, r.width, r.height]; })()")
@@ -437,7 +433,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.errors(), [])
 
     def test_after_one_visit_it_loads_and_runs_offline(self):
-        server = self.open(program=os.path.join(SITE["site"], "spirelle.js"))
+        server = self.open(program=os.path.join(self.builds.site, "spirelle.js"))
         self.page.evaluate("navigator.serviceWorker.ready.then(() => true)")
         server.shutdown()
         server.server_close()
@@ -456,7 +452,7 @@ class Page(unittest.TestCase):
             self.storm(random.Random(seed))
 
     def storm(self, storm):
-        self.open(program=SITE["probe"])
+        self.open(program=self.builds.probe)
         keys = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Enter", "Home",
                 "PageDown"]
         deadline = time.monotonic() + 4
@@ -484,14 +480,4 @@ class FirefoxPage(OnPrivateX, Page):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--site", required=True)
-    parser.add_argument("--probe", required=True, help="the page's test build, spirelle_page_probe.js")
-    parser.add_argument("--desktop-probe", required=True, help="the desktop's test build")
-    parser.add_argument("--desktop-spy", required=True, help="the desktop's GL spy")
-    parser.add_argument("--puppeteer", help="puppeteer-core's folder, for Firefox")
-    args, rest = parser.parse_known_args()
-    SITE.update(site=os.path.abspath(args.site), probe=args.probe, desktop_probe=args.desktop_probe,
-                desktop_spy=args.desktop_spy,
-                puppeteer=args.puppeteer and os.path.abspath(args.puppeteer))
-    run_suite(rest)
+    run_tests(("site", "probe", "desktop-probe", "desktop-spy"), Page)

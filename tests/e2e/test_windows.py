@@ -11,10 +11,10 @@ import zipfile
 
 import pefile
 
+from instruments.wait import until
 from instruments.xserver import Viewer, Xvfb
 from tests.e2e.harness import run_tests
 
-BUILD = {}
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # What Windows itself provides: the program must need no other DLL.
 WINDOWS_DLLS = {"advapi32.dll", "gdi32.dll", "glu32.dll", "kernel32.dll", "msvcrt.dll",
@@ -29,7 +29,7 @@ def run(*args, **kwargs):
 
 class Binary(unittest.TestCase):
     def test_a_32_bit_console_program_that_needs_only_windows(self):
-        program = BUILD["viewer"]
+        program = self.builds.viewer
         # Read from the headers, not from file(1), whose wording changes between releases.
         headers = pefile.PE(program, fast_load=True)
         self.assertEqual(headers.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
@@ -45,18 +45,18 @@ class Binary(unittest.TestCase):
             self.assertTrue(flags & bit, "%s not set: 0x%x" % (name, flags))
 
     def test_glut_gets_the_c_runtime_exit_on_windows(self):
-        main = next(o for o in BUILD["objects"].split(";") if o.endswith("main.cpp.obj"))
+        main = next(o for o in self.builds.objects.split(";") if o.endswith("main.cpp.obj"))
         undefined = set(re.findall(r"^\s+U (\S+)$", run("i686-w64-mingw32-nm", main), re.M))
         self.assertLessEqual({"___glutInitWithExit", "___glutCreateWindowWithExit"}, undefined)
         self.assertFalse({"_glutInit", "_glutCreateWindow"} & undefined)
 
 
     def test_carries_the_galaxy_icon_and_its_version(self):
-        program = pefile.PE(BUILD["viewer"])
+        program = pefile.PE(self.builds.viewer)
         strings = {key.decode(): value.decode()
                    for info in program.FileInfo[0] if info.Key == b"StringFileInfo"
                    for table in info.StringTable for key, value in table.entries.items()}
-        version = BUILD["version"]
+        version = self.builds.version
         self.assertEqual(strings["ProductName"], "Spirelle")
         self.assertEqual((strings["ProductVersion"], strings["FileVersion"]), (version, version))
         self.assertIn("MIT licence", strings["LegalCopyright"])
@@ -82,8 +82,8 @@ class Binary(unittest.TestCase):
 class Zip(unittest.TestCase):
     def unpacked_program(self):
         """The zip made by CPack, unpacked onto the Wine prefix's drive C."""
-        run("cpack", cwd=BUILD["build_dir"])
-        (archive,) = glob.glob(os.path.join(BUILD["build_dir"], "spirelle-*-win32.zip"))
+        run("cpack", cwd=self.builds.build_dir)
+        (archive,) = glob.glob(os.path.join(self.builds.build_dir, "spirelle-*-win32.zip"))
         target = os.path.join(os.environ["WINEPREFIX"], "drive_c", "Spirelle")
         shutil.rmtree(target, ignore_errors=True)
         self.addCleanup(shutil.rmtree, target, ignore_errors=True)
@@ -106,9 +106,11 @@ class Zip(unittest.TestCase):
 
             # No counter can be preloaded into a Windows program: its pictures tell instead.
             # A window still black after a minute has no OpenGL, or drew nothing with it.
-            deadline = time.monotonic() + 60
-            while viewer.screenshot().colours() == {b"\x00\x00\x00"} and time.monotonic() < deadline:
-                time.sleep(0.5)
+            try:
+                until(lambda: viewer.screenshot().colours() != {b"\x00\x00\x00"}, 60,
+                      "a star drawn", interval=0.5)
+            except AssertionError:
+                self.fail_for_want_of_opengl(viewer)
             viewer.keys("space")
             still = viewer.steady_screenshot(interval=2)
             if still.colours() == {b"\x00\x00\x00"}:
@@ -137,4 +139,4 @@ class Zip(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(BUILD)
+    run_tests(("viewer", "version", "objects", "build-dir"), Binary, Zip)

@@ -1,0 +1,68 @@
+"""The builds that a suite tests, parsed once from its command line into one value that the
+suite's classes are given."""
+import argparse
+import dataclasses
+import os
+import shlex
+import sys
+
+from instruments.xserver import Emulation, Viewer
+
+# Each option, and what it names; a suite requires those it uses.
+OPTIONS = {
+    "viewer": "the viewer as shipped",
+    "probe": "the test build, which reports its state at exit",
+    "precomputed": "the frame of fixed vertices",
+    "spy": "the GL spy, preloaded to record frames and matrices",
+    "counter": "the frame counter, preloaded into every viewer without a spy",
+    "build-dir": "the build folder",
+    "version": "the project's version",
+    "objects": "the window library's object files, separated by semicolons",
+    "emulator": "the command line that runs another CPU's programs (QEMU)",
+    "desktop-probe": "this machine's desktop test build, whose frames are the reference",
+    "desktop-spy": "this machine's GL spy, preloaded into its test build",
+    "package": "a Debian package to test instead of packing the build",
+    "site": "the installed page's folder",
+    "puppeteer": "puppeteer-core's folder, for Firefox",
+}
+
+
+@dataclasses.dataclass(frozen=True)
+class Builds:
+    viewer: str = None
+    probe: str = None
+    precomputed: str = None
+    spy: str = None
+    counter: str = None
+    build_dir: str = None
+    version: str = None
+    objects: str = None
+    emulator: str = None
+    desktop_probe: str = None
+    desktop_spy: str = None
+    package: str = None
+    site: str = None
+    puppeteer: str = None
+
+    @property
+    def emulation(self):
+        return Emulation(tuple(shlex.split(self.emulator))) if self.emulator else None
+
+    def viewer_on(self, xvfb, binary, preload=None, **kwargs):
+        """A run of binary (a path) on xvfb, under this build's emulator, with the frame
+        counter preloaded unless preload names a spy."""
+        return Viewer(xvfb, binary, preload=preload or self.counter, emulation=self.emulation,
+                      **kwargs)
+
+
+def parse(argv, needs, prog=None):
+    """The builds named in argv, and the arguments left for unittest. Every option in needs is
+    required: a suite run without one prints its usage and exits with status 2."""
+    parser = argparse.ArgumentParser(prog=prog or os.path.basename(sys.argv[0]),
+                                     usage="%(prog)s OPTIONS [unittest arguments]")
+    for name, meaning in OPTIONS.items():
+        parser.add_argument("--" + name, required=name in needs, help=meaning)
+    args, rest = parser.parse_known_args(argv)
+    paths = {name: os.path.abspath(value) if name in ("site", "puppeteer") and value else value
+             for name, value in vars(args).items()}
+    return Builds(**paths), rest
