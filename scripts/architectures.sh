@@ -13,26 +13,30 @@ declare -A processor=([arm64]=aarch64 [armhf]=armv7l [ppc64el]=ppc64le [riscv64]
 declare -A qemu=([arm64]=aarch64 [armhf]=arm [ppc64el]=ppc64le [riscv64]=riscv64 [s390x]=s390x)
 declare -A has_viewer=([arm64]=1 [armhf]=1)
 
-# cross_environment ARCH gcc|clang ON|OFF DEPS: what the cross preset is configured with for
-# ARCH, with the viewer or without, GoogleTest's prefix being DEPS. Exports the preset's
-# SPIRELLE_CROSS_BUILD and SPIRELLE_CROSS_PROCESSOR, and for the viewer that architecture's
-# pkg-config files; sets cross_compiler, cross_roots and cross_options (CMake's options).
-cross_environment() {
+# cross_options ARCH gcc|clang ON|OFF DEPS: the CMake options that the cross preset is
+# configured with for ARCH, with the viewer or without, GoogleTest's prefix being DEPS; one a
+# line, to be read with mapfile.
+cross_options() {
   local arch=$1 compiler=$2 viewer=$3 deps=$4 target=${triple[$1]}
-  local name=$arch
-  [ "$compiler" = gcc ] || name=$compiler-$arch
-  export SPIRELLE_CROSS_BUILD=$name SPIRELLE_CROSS_PROCESSOR=${processor[$arch]}
-  cross_compiler=("-DCMAKE_CXX_COMPILER=$target-g++")
-  [ "$compiler" = gcc ] ||
-    cross_compiler=(-DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_COMPILER_TARGET=$target")
-  # Libraries and headers come from these folders alone; with the viewer, also from the
-  # architecture's multi-arch folders under /, found through its own pkg-config files.
-  cross_roots="$deps;/usr/$target"
-  if [ "$viewer" = ON ]; then
-    cross_roots+=";/"
-    export PKG_CONFIG_LIBDIR=/usr/lib/$target/pkgconfig:/usr/share/pkgconfig
+  if [ "$compiler" = gcc ]; then
+    echo "-DCMAKE_CXX_COMPILER=$target-g++"
+  else
+    echo "-DCMAKE_CXX_COMPILER=clang++"
+    echo "-DCMAKE_CXX_COMPILER_TARGET=$target"
   fi
-  cross_options=("${cross_compiler[@]}" "-DCMAKE_FIND_ROOT_PATH=$cross_roots"
-                 "-DSPIRELLE_VIEWER=$viewer" "-DCMAKE_PREFIX_PATH=$deps"
-                 "-DCMAKE_CROSSCOMPILING_EMULATOR=qemu-${qemu[$arch]}-static;-L;/usr/$target")
+  # Libraries and headers come from these folders alone; with the viewer, also from the
+  # architecture's multi-arch folders under / (found through its pkg-config files, below).
+  local roots="$deps;/usr/$target"
+  [ "$viewer" = OFF ] || roots+=";/"
+  echo "-DCMAKE_FIND_ROOT_PATH=$roots"
+  echo "-DCMAKE_SYSTEM_PROCESSOR=${processor[$arch]}"
+  echo "-DSPIRELLE_VIEWER=$viewer"
+  echo "-DCMAKE_PREFIX_PATH=$deps"
+  echo "-DCMAKE_CROSSCOMPILING_EMULATOR=qemu-${qemu[$arch]}-static;-L;/usr/$target"
+}
+
+# cross_pkg_config ARCH: the folders of ARCH's own pkg-config files, for PKG_CONFIG_LIBDIR
+# while its viewer is configured.
+cross_pkg_config() {
+  echo "/usr/lib/${triple[$1]}/pkgconfig:/usr/share/pkgconfig"
 }

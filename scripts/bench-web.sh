@@ -6,6 +6,13 @@
 #        scripts/bench-web.sh --start [--runs N] [--trace]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+usage="$0 [--rounds N] [--seconds S] | --start [--runs N] [--trace]"
+if [ "${1:-}" = --start ]; then
+  check_options "$usage" "--runs= --trace" "${@:2}"
+else
+  check_options "$usage" "--rounds= --seconds=" "$@"
+fi
 scripts/build-web.sh
 scripts/deps.sh web-test
 if [ "${1:-}" = --start ]; then

@@ -2,11 +2,15 @@
 # Measures Spirelle: the star computation against its libm floor (Google Benchmark), then the
 # real viewer's frame rate and CPU time on Xvfb beside a straightforward build, an empty frame,
 # a frame of fixed vertices, and that frame kept busy for the floor's time (bench/frame_rate.py).
-# Usage: scripts/bench.sh [bench/frame_rate.py options: --rounds N --seconds S]
+# Usage: scripts/bench.sh [--rounds N] [--seconds S] [--other-viewer PATH]
+#        (bench/frame_rate.py's options; --other-viewer: another build measured beside this one)
 # The measuring builds have a folder of their own, build-bench/ (the bench preset), without
 # the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+check_options "$0 [--rounds N] [--seconds S] [--other-viewer PATH]" \
+  "--rounds= --seconds= --other-viewer=" "$@"
 scripts/deps.sh bench
 build=build-bench
 cmake --preset bench >/dev/null

@@ -7,8 +7,8 @@
 # others, whose GL libraries Debian cannot install beside amd64's, the arithmetic's and the
 # galaxy's unit tests. An architecture, or its viewer, that cannot be installed is skipped, with
 # one loud line that scripts/test.sh repeats at its end. With --clang, Debian's Clang builds
-# instead of GCC, in build-cross/clang-ARCH/. The build is the cross preset, for the CPU this
-# script names in its environment.
+# instead of GCC, in build-cross/clang-ARCH/. The build is the cross preset, in the folder and
+# with the options that this script gives it.
 # Usage: scripts/build-cross.sh [--test] [--clang] ARCH... | all
 #        (ARCH: arm64 armhf ppc64el riscv64 s390x)
 set -euo pipefail
@@ -26,18 +26,18 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--test] [--clang] ARCH... | all" >&2; exit 2; }
+usage() { echo "usage: $0 [--test] [--clang] ARCH... | all (ARCH: ${architectures[*]})" >&2; exit 2; }
+[ $# -gt 0 ] || usage
 [ "$*" = all ] && set -- "${architectures[@]}"
-
 for arch in "$@"; do
-  [ -n "${triple[$arch]:-}" ] || { echo "$0: unknown architecture $arch" >&2; exit 2; }
+  [ -n "${triple[$arch]:-}" ] || usage
 done
 
 failed=()
 for arch in "$@"; do
   name=$arch
   [ "$compiler" = gcc ] || name=$compiler-$arch
-  work=$spirelle_root/build-cross/$name
+  work=$PWD/build-cross/$name
   deps=$work/deps
   # Each architecture is a step of its own, with its own log and its own failure line; one
   # that fails does not stop the others.
@@ -47,7 +47,7 @@ for arch in "$@"; do
     if ! quietly scripts/deps.sh "cross-$arch" ||
        { [ "$compiler" = clang ] && ! quietly scripts/deps.sh clang; }; then
       report_skip "$name SKIPPED: its cross compiler or QEMU could not be installed" \
-        "($(tail -n 1 "$spirelle_log"))"
+        "($(tail -n 1 "$(step_log)"))"
       exit 0
     fi
     viewer=OFF
@@ -56,27 +56,25 @@ for arch in "$@"; do
         viewer=ON
       else
         report_skip "the viewer for $name SKIPPED: its GL libraries could not be installed" \
-          "($(tail -n 1 "$spirelle_log")); only its unit tests ran"
+          "($(tail -n 1 "$(step_log)")); only its unit tests ran"
       fi
     fi
-    cross_environment "$arch" "$compiler" "$viewer" "$deps"
-    build_googletest "$deps" -DCMAKE_SYSTEM_NAME=Linux \
-      "-DCMAKE_SYSTEM_PROCESSOR=${processor[$arch]}" "${cross_compiler[@]}" \
-      "-DCMAKE_FIND_ROOT_PATH=$cross_roots" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
-      -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
-      -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
+    mapfile -t options < <(cross_options "$arch" "$compiler" "$viewer" "$deps")
+    build_googletest "$deps" -DCMAKE_SYSTEM_NAME=Linux "${options[@]}" \
+      -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY \
+      -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
     if [ "$viewer" = ON ]; then
       # The frames are compared with this machine's own test build.
-      quietly cmake --preset desktop &&
-        quietly cmake --build --preset desktop -j "$(nproc)" --target spirelle_probe glspy ||
-        fail "could not build this machine's test build to compare with"
+      reference=$(desktop_test_build)
+      options+=("-DSPIRELLE_DESKTOP_PROBE=${reference%$'\n'*}"
+                "-DSPIRELLE_DESKTOP_SPY=${reference#*$'\n'}")
     fi
-    configure_and_build cross "${cross_options[@]}"
+    PKG_CONFIG_LIBDIR=$(cross_pkg_config "$arch") configure_and_build cross -B "$work" "${options[@]}"
     what="the unit tests"
     [ "$viewer" = OFF ] || what="the viewer and its tests"
     echo "Built $what for $name in build-cross/$name"
     if [ "$mode" = test ]; then
-      run_tests "cross-$name" --preset cross -j "$(nproc)"
+      run_tests "cross-$name" --test-dir "$work" --output-on-failure -j "$(nproc)"
     fi
   ) || failed+=("$name")
 done

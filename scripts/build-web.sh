@@ -3,27 +3,34 @@
 # numerics/ sources: build-web/ then holds index.html, spirelle.js and spirelle.wasm, a
 # static folder that any web server can serve (scripts/serve-web.sh does so on localhost).
 # With --test it also runs the unit tests under Node and the page in headless Chromium, in
-# WebKitGTK's MiniBrowser and in Firefox.
+# WebKitGTK's MiniBrowser and in Firefox, its canvas held to the desktop's test build (built
+# in build/ first).
 # Usage: scripts/build-web.sh [--test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-work=$spirelle_root/build-emscripten
-site=$spirelle_root/build-web
-step build-web "$work/last-step.log"
 
-case "${1:-}" in
+case "$*" in
   "") mode=build ;;
   --test) mode=test ;;
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
+work=$PWD/build-emscripten
+site=$PWD/build-web
+step build-web "$work/last-step.log"
 
 quietly scripts/deps.sh web || fail "could not install Emscripten (apt-get install emscripten)"
 emscripten_environment
 
 CMAKE_LAUNCHER=emcmake build_googletest "$work/deps" -Dgtest_disable_pthreads=ON
+# The desktop's test build and spy draw the frames that the canvas must match.
+desktop=()
+if [ "$mode" = test ]; then
+  reference=$(desktop_test_build)
+  desktop=("-DSPIRELLE_DESKTOP_PROBE=${reference%$'\n'*}" "-DSPIRELLE_DESKTOP_SPY=${reference#*$'\n'}")
+fi
 # The web preset, with Node.js named by its path for CTest to run the unit tests with.
-CMAKE_LAUNCHER=emcmake configure_and_build web \
+CMAKE_LAUNCHER=emcmake configure_and_build web "${desktop[@]}" \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
 rm -rf "$site"
 quietly cmake --install "$work" --prefix "$site" || fail "could not lay out $site"
@@ -49,7 +56,7 @@ if ! cmp -s instruments/package-lock.json "$npm_dir/package-lock.json" ||
   cp instruments/package.json instruments/package-lock.json "$npm_dir/"
   for pause in 10 20 0; do
     (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) \
-      >"$spirelle_log" 2>&1 && break
+      >"$(step_log)" 2>&1 && break
     [ "$pause" -eq 0 ] && fail "could not install puppeteer-core from npm"
     sleep "$pause"
   done

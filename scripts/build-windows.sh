@@ -9,36 +9,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-build=$spirelle_root/build-windows
-deps=$build/deps
-step build-windows "$build/last-step.log"
 
-case "${1:-}" in
+case "$*" in
   "") mode=build ;;
   --test) mode=test ;;
   --test-if-native) mode=test-if-native ;;
   *) echo "usage: $0 [--test | --test-if-native]" >&2; exit 2 ;;
 esac
+build=$PWD/build-windows
+deps=$build/deps
+step build-windows "$build/last-step.log"
 
 scripts/deps.sh windows || fail "could not install the mingw-w64 cross compiler and build tools"
 command -v i686-w64-mingw32-g++-posix >/dev/null || fail "the i686 mingw-w64 cross compiler is missing"
 mkdir -p "$deps/src"
 
-# freeglut's source comes from Debian; apt-get source needs a deb-src entry for that.
-add_source_entries() {
-  local entries=/etc/apt/sources.list.d/spirelle-deb-src
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$entries.sources"
-  else
-    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$entries.list"
-  fi
-  apt-get update -qq
-}
-
+# freeglut's source comes from Debian's source package (deps.sh windows makes it known).
 freeglut_source() {
   local found=("$deps"/src/freeglut-*/CMakeLists.txt)
   if [ ! -f "${found[0]}" ]; then
-    apt-get source --print-uris freeglut >/dev/null 2>&1 || add_source_entries >/dev/null 2>&1 || true
     (cd "$deps/src" && apt-get source -qq freeglut >/dev/null 2>&1) ||
       fail "could not fetch freeglut's Debian source package (apt-get source freeglut)"
     found=("$deps"/src/freeglut-*/CMakeLists.txt)
@@ -46,7 +35,7 @@ freeglut_source() {
   dirname "${found[0]}"
 }
 
-toolchain=-DCMAKE_TOOLCHAIN_FILE=$spirelle_root/cmake/i686-w64-mingw32.cmake
+toolchain=-DCMAKE_TOOLCHAIN_FILE=$PWD/cmake/i686-w64-mingw32.cmake
 if [ ! -f "$deps/lib/libglut.a" ]; then
   echo "Building freeglut for Windows"
   quietly cmake -S "$(freeglut_source)" -B "$deps/build-freeglut" "$toolchain" \
@@ -80,19 +69,11 @@ if [ "$mode" = test-if-native ] &&
   skip_wine_tests "this kernel runs no 32-bit programs (scripts/build-windows.sh --test runs" \
     "them under Wine through QEMU)"
 fi
-# Some kernels run no 32-bit x86 programs; QEMU then runs 32-bit Wine for them, through
-# binfmt_misc (the same entry as Debian's qemu-user-binfmt makes for foreign systems).
-emulate_i386() {
-  local binfmt=/proc/sys/fs/binfmt_misc
-  scripts/deps.sh emulate-i386 || return 1
-  [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" || return 1
-  [ -e "$binfmt/qemu-i386" ] ||
-    echo ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
-      >"$binfmt/register"
-}
+# Some kernels run no 32-bit x86 programs; QEMU then runs 32-bit Wine for them (deps.sh
+# emulate-i386 registers it with binfmt_misc).
 if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
   echo "This kernel runs no 32-bit programs: running them through QEMU"
-  emulate_i386 && /usr/lib/wine/wine --version >/dev/null 2>&1 ||
+  scripts/deps.sh emulate-i386 && /usr/lib/wine/wine --version >/dev/null 2>&1 ||
     fail "this kernel runs no 32-bit programs, and QEMU could not be set up to run them"
 fi
 export WINEPREFIX=$build/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs.
+# Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs;
+# the only script that changes the machine's package state (sources, architectures, binfmt).
 # Usage: scripts/deps.sh run|test|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|
 #                        clang|reproducible|debian13|cross-ARCH|viewer-ARCH
 #        (ARCH: arm64, armhf, ppc64el, riscv64 or s390x; viewer-ARCH: arm64 or armhf)
-# (only missing packages are installed; nothing runs when none is missing)
+# (only missing packages are installed; nothing runs when none is missing). windows also makes
+# freeglut's source package known to apt-get source (deb-src entries beside the deb ones), and
+# emulate-i386 registers QEMU as the kernel's runner of 32-bit x86 programs (binfmt_misc).
 set -euo pipefail
 
 build=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev python3)
@@ -28,6 +31,8 @@ web_engines=(webkit2gtk-driver firefox-esr xvfb python3-selenium python3-pil)
 # it on Xvfb.
 source "$(dirname "$0")/architectures.sh"
 declare -a want
+sources=()
+register_i386=no
 case "${1:-test}" in
   cross-*)
     [ -n "${triple[${1#cross-}]:-}" ] || { echo "$0: no cross compiler for ${1#cross-}" >&2; exit 2; }
@@ -40,9 +45,9 @@ case "${1:-test}" in
   run)   want=("${build[@]}" "${run[@]}") ;;
   test)  want=("${build[@]}" "${run[@]}" "${install[@]}") ;;
   bench) want=("${build[@]}" "${run[@]}" libbenchmark-dev) ;;
-  windows) want=("${windows[@]}") ;;
+  windows) want=("${windows[@]}"); sources=(freeglut) ;;
   windows-test) want=("${wine[@]}") ;;
-  emulate-i386) want=(qemu-user-static) ;;
+  emulate-i386) want=(qemu-user-static); register_i386=yes ;;
   web) want=("${web[@]}") ;;
   web-test) want=("${web_test[@]}") ;;
   # Debian 12's nodejs only suggests npm, a package of its own; a Node.js that bundles npm
@@ -61,9 +66,14 @@ missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+unknown_sources=()
+for p in "${sources[@]}"; do
+  apt-get source --print-uris -qq "$p" >/dev/null 2>&1 || unknown_sources+=("$p")
+done
+binfmt=/proc/sys/fs/binfmt_misc
+[ "$register_i386" = yes ] && [ ! -e "$binfmt/qemu-i386" ] || register_i386=no
+[ ${#missing[@]} -eq 0 ] && [ ${#unknown_sources[@]} -eq 0 ] && [ "$register_i386" = no ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
@@ -110,11 +120,27 @@ update_indexes() {
 
 # Skipped when this script updated the indexes in the last half hour for the same architectures,
 # so that the steps of one test run update them once.
+# Source packages need deb-src entries, the same suites as the deb ones, and then an update.
 stamp=${SPIRELLE_APT_STAMP:-/var/lib/apt/lists/spirelle-updated}
+if [ ${#unknown_sources[@]} -gt 0 ]; then
+  echo "deps: adding deb-src entries to apt's sources, for ${unknown_sources[*]}"
+  entries=/etc/apt/sources.list.d/spirelle-deb-src
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $sudo tee "$entries.sources" >/dev/null
+  else
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | $sudo tee "$entries.list" >/dev/null
+  fi
+  $sudo rm -f "$stamp"
+fi
+
 architectures="$(dpkg --print-architecture) $(dpkg --print-foreign-architectures | xargs)"
-if [ -z "$(find "$stamp" -mmin -30 2>/dev/null)" ] || [ "$(cat "$stamp")" != "$architectures" ]; then
-  update_indexes
-  echo "$architectures" | $sudo tee "$stamp" >/dev/null
+if [ ${#missing[@]} -gt 0 ] || [ ${#unknown_sources[@]} -gt 0 ]; then
+  if [ -z "$(find "$stamp" -mmin -30 2>/dev/null)" ] || [ "$(cat "$stamp")" != "$architectures" ]
+  then
+    update_indexes
+    echo "$architectures" | $sudo tee "$stamp" >/dev/null
+  fi
 fi
 
 # When a suite's index for one architecture failed, its other architectures may offer a newer
@@ -124,8 +150,9 @@ fi
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 target=()
 tries=0
+[ ${#missing[@]} -gt 0 ] && echo "Installing: ${missing[*]}"
 # Never at the cost of a package already installed: --no-remove refuses any such solution.
-until "${apt[@]}" install -y -q --no-install-recommends --no-remove "${target[@]}" "${missing[@]}" \
+until [ ${#missing[@]} -eq 0 ] || "${apt[@]}" install -y -q --no-install-recommends --no-remove "${target[@]}" "${missing[@]}" \
         >"$output" 2>&1
 do
   tries=$((tries + 1))
@@ -141,3 +168,12 @@ do
     exit 1
   fi
 done
+
+# QEMU runs 32-bit x86 programs where the kernel cannot: the same binfmt_misc entry as Debian's
+# qemu-user-binfmt makes for foreign systems.
+if [ "$register_i386" = yes ]; then
+  echo "deps: registering QEMU with binfmt_misc to run 32-bit x86 programs"
+  [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
+  echo ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' |
+    $sudo tee "$binfmt/register" >/dev/null
+fi

@@ -1,6 +1,11 @@
-# Sourced by the build scripts: the steps they share. It sets spirelle_root (the tree) and
-# spirelle_report (below), step sets spirelle_step and spirelle_log, and it defines:
+# Sourced by the build scripts: the steps they share. A script names its step once (step); the
+# functions below then tell and log as that step. Every other value passes as an argument or as
+# what a function prints.
+#   check_options USAGE OPTIONS ARGUMENT...       stops with USAGE and status 2 unless each
+#                          argument is one of OPTIONS ("--a= --b": --a takes a value)
 #   step NAME LOG          names the step for its messages and sends quiet output to LOG
+#   step_log               prints the step's log
+#   say MESSAGE...         one line, named after the step, on standard output
 #   fail MESSAGE...        one line that names the step (and the log, if it has text); exits 1
 #   quietly COMMAND...     runs COMMAND with its output in the step's log
 #   configure_and_build PRESET [-B FOLDER] [CMAKE OPTIONS...]
@@ -13,28 +18,54 @@
 #                          BUILD/packages/; prints its path
 #   desktop_package        the desktop build's Debian package, made in build/packages/ from
 #                          the desktop build, brought up to date first; prints its path
+#   desktop_test_build     the desktop build's test viewer and GL spy, brought up to date in
+#                          build/; prints their paths, one a line
+#   copy_tree FOLDER       copies the tree as it is now (every file git tracks or does not
+#                          ignore, build folders left out) into FOLDER
+#   report_file            prints the path of the report of a run's counts and skips
 #   report_skip MESSAGE    a part of a step that did not run, said now and again at the end
 #   report_counts PASSED FAILED SKIPPED             a step's counts, for a step not run by CTest
 #   emscripten_environment the environment Debian's Emscripten needs
-# A step's counts and skips go to one report, build/test-report.txt, which scripts/test.sh
-# empties first and prints last.
-spirelle_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-spirelle_report=$spirelle_root/build/test-report.txt
+# A step's counts and skips go to one report, build-report/test-report.txt, made by whichever
+# step writes first; scripts/test.sh empties it first and prints it last.
+_lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The step's name and log, set by step alone.
+_lib_step=
+_lib_log=/dev/null
 
-step() {
-  spirelle_step=$1
-  spirelle_log=$2
-  mkdir -p "$(dirname "$spirelle_log")"
-  rm -f "$spirelle_log"
+check_options() {
+  local usage=$1 known=" $2 "
+  shift 2
+  while [ $# -gt 0 ]; do
+    if [[ "$known" == *" $1= "* ]] && [ $# -ge 2 ]; then
+      shift 2
+    elif [[ "$1" != *= && "$known" == *" $1 "* ]]; then
+      shift
+    else
+      echo "usage: $usage" >&2
+      exit 2
+    fi
+  done
 }
 
+step() {
+  _lib_step=$1
+  _lib_log=$2
+  mkdir -p "$(dirname "$_lib_log")"
+  rm -f "$_lib_log"
+}
+
+step_log() { echo "$_lib_log"; }
+
+say() { echo "$_lib_step: $*"; }
+
 fail() {
-  if [ -s "$spirelle_log" ]; then echo "$spirelle_step: $* (details: $spirelle_log)"
-  else echo "$spirelle_step: $*"; fi >&2
+  if [ -s "$_lib_log" ]; then echo "$_lib_step: $* (details: $_lib_log)"
+  else echo "$_lib_step: $*"; fi >&2
   exit 1
 }
 
-quietly() { "$@" >>"$spirelle_log" 2>&1; }
+quietly() { "$@" >>"$_lib_log" 2>&1; }
 
 configure_and_build() {
   local preset=$1 build=(--preset "$1")
@@ -52,7 +83,7 @@ build_googletest() {
   local prefix=$1
   shift
   [ -f "$prefix/lib/libgtest.a" ] && return 0
-  echo "$spirelle_step: building GoogleTest from Debian's sources"
+  say "building GoogleTest from Debian's sources"
   [ -f /usr/src/googletest/CMakeLists.txt ] || fail "GoogleTest's sources are missing (libgtest-dev)"
   quietly ${CMAKE_LAUNCHER:-} cmake -S /usr/src/googletest -B "$prefix/build-googletest" \
     -DBUILD_GMOCK=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -66,29 +97,45 @@ build_googletest() {
 pack() {
   local build=$1 kind=$2
   rm -rf "$build/packages"
-  (umask 022 && cd "$build" && cpack -B "$build/packages") >>"$spirelle_log" 2>&1 ||
+  (umask 022 && cd "$build" && cpack -B "$build/packages") >>"$_lib_log" 2>&1 ||
     fail "cpack failed in $build"
   ls "$build/packages/"*."$kind"
 }
 
 desktop_package() {
   configure_and_build desktop
-  pack "$spirelle_root/build" deb
+  pack "$_lib_root/build" deb
+}
+
+desktop_test_build() {
+  quietly cmake --preset desktop &&
+    quietly cmake --build --preset desktop -j "$(nproc)" --target spirelle_probe glspy ||
+    fail "could not build the desktop's test build"
+  echo "$_lib_root/build/tests/spirelle_probe"
+  echo "$_lib_root/build/instruments/libglspy.so"
+}
+
+copy_tree() {
+  mkdir -p "$1"
+  (cd "$_lib_root" && git ls-files -z --cached --others --exclude-standard |
+    tar --null --files-from=- --ignore-failed-read -c) | tar -x -C "$1"
+}
+
+report_file() {
+  mkdir -p "$_lib_root/build-report"
+  echo "$_lib_root/build-report/test-report.txt"
 }
 
 run_tests() {
-  mkdir -p "$(dirname "$spirelle_report")"
-  "$spirelle_root/scripts/ctest-step.py" --report "$spirelle_report" "$@"
+  "$_lib_root/scripts/ctest-step.py" --report "$(report_file)" "$@"
 }
 
 report_skip() {
-  mkdir -p "$(dirname "$spirelle_report")"
-  echo "*** $spirelle_step: $* ***" | tee -a "$spirelle_report" >&2
+  echo "*** $_lib_step: $* ***" | tee -a "$(report_file)" >&2
 }
 
 report_counts() {
-  mkdir -p "$(dirname "$spirelle_report")"
-  echo "$spirelle_step: $1 passed, $2 failed, $3 skipped" | tee -a "$spirelle_report"
+  echo "$_lib_step: $1 passed, $2 failed, $3 skipped" | tee -a "$(report_file)"
 }
 
 # Debian's Emscripten needs Debian's acorn, which a Node.js from elsewhere does not look for.

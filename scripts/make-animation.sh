@@ -6,15 +6,19 @@
 # Usage: scripts/make-animation.sh [frames, default 90]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-frames=${1:-90}
+case "$*" in
+  "") frames=90 ;;
+  *[!0-9]* | 0) echo "usage: $0 [frames, default 90]" >&2; exit 2 ;;
+  *) frames=$1 ;;
+esac
 scripts/deps.sh run
-cmake -S . -B build >/dev/null
-cmake --build build --target spirelle -j "$(nproc)" >/dev/null
+cmake --preset desktop >/dev/null
+cmake --build --preset desktop --target spirelle -j "$(nproc)" >/dev/null
 
 source scripts/private_x.sh
 start_xvfb
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 build/spirelle &
 viewer=$!
 window=$(viewer_window)
@@ -29,15 +33,7 @@ xdotool mousemove --window "$window" 240 100 mousedown 1 mousemove --window "$wi
 previous=
 for frame in $(seq -w 1 "$frames"); do
   xdotool key Right
-  for _ in $(seq 100); do
-    import -window "$window" "$work/$frame.png"
-    sum=$(convert "$work/$frame.png" rgb:- | md5sum)
-    [ "$sum" != "$previous" ] && break
-    sleep 0.02
-  done
-  [ "$sum" != "$previous" ] ||
-    { echo "make-animation: frame $frame did not change within 2 s" >&2; exit 1; }
-  previous=$sum
+  previous=$(await_picture "$window" "$work/$frame.png" "$previous")
 done
 xdotool key Escape
 await_exit "$viewer"

@@ -1,14 +1,21 @@
 # Sourced by the scripts that run the viewer on a private Xvfb: every wait has a bound and
 # ends, when it runs out, in one line naming what did not happen. Usage: source it, then
-# start_xvfb; window=$(viewer_window); ...; await_exit PID
+# start_xvfb; trap stop_xvfb EXIT (with whatever else the caller's trap must do);
+# window=$(viewer_window); ...; await_exit PID
+# The server's process, set by start_xvfb for stop_xvfb.
+_private_x_server=
+
 start_xvfb() {
   exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null)
-  xvfb=$!
+  _private_x_server=$!
   local number
   read -r -t 30 number <&3 && [ -n "$number" ] ||
     { echo "$(basename "$0"): Xvfb did not start within 30 s" >&2; exit 1; }
   export DISPLAY=":$number"
-  trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+}
+
+stop_xvfb() {
+  [ -z "$_private_x_server" ] || kill "$_private_x_server" 2>/dev/null || true
 }
 
 viewer_window() {
@@ -16,6 +23,25 @@ viewer_window() {
   window=$(timeout 30 xdotool search --sync --name '^Spirelle$' | head -n 1)
   [ -n "$window" ] || { echo "$(basename "$0"): the viewer's window did not appear within 30 s" >&2; exit 1; }
   echo "$window"
+}
+
+# Saves the window's picture in FILE once it differs from the picture whose md5sum is PREVIOUS
+# ("" for any picture) and, with steady, once two taken in a row agree; prints its md5sum.
+# Waits at most 10 s.
+await_picture() {
+  local window=$1 file=$2 previous=$3 steady=${4:-} sum last= end=$((SECONDS + 10))
+  while [ "$SECONDS" -le "$end" ]; do
+    import -window "$window" "$file"
+    sum=$(convert "$file" rgb:- | md5sum)
+    if [ "$sum" != "$previous" ] && { [ -z "$steady" ] || [ "$sum" = "$last" ]; }; then
+      echo "$sum"
+      return 0
+    fi
+    last=$sum
+    sleep 0.05
+  done
+  echo "$(basename "$0"): the window's picture did not ${steady:+settle or }change within 10 s" >&2
+  exit 1
 }
 
 # Waits for the viewer to end and returns its status.

@@ -7,13 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-step release "$spirelle_root/build/release.log"
+[ $# -eq 0 ] || { echo "usage: $0" >&2; exit 2; }
+step release "$PWD/build-report/release.log"
 [ -z "$(git status --porcelain)" ] ||
   fail "the tree has uncommitted changes; a release is made from a commit alone (git status)"
 commit=$(git rev-parse HEAD)
 
 quietly scripts/deps.sh test || fail "could not install the build tools"
-configure_and_build desktop
 scripts/build-windows.sh
 scripts/build-web.sh
 scripts/build-cross.sh arm64 armhf
@@ -24,10 +24,15 @@ for arch in arm64 armhf; do
 done
 scripts/check-reproducible.sh deb-amd64 windows web deb-arm64 deb-armhf
 
+# Packed here, from the builds just checked, in the order of SHA256SUMS.
+deb=$(desktop_package)
+arm64=$(pack build-cross/arm64 deb)
+armhf=$(pack build-cross/armhf deb)
+windows=$(pack build-windows zip)
+web=$(pack build-emscripten zip)
 rm -rf dist
 mkdir dist
-cp build/packages/*.deb build-cross/arm64/packages/*.deb build-cross/armhf/packages/*.deb \
-   build-windows/packages/*.zip build-emscripten/packages/*.zip dist/
+cp "$deb" "$arm64" "$armhf" "$windows" "$web" dist/
 (cd dist && sha256sum -- * >SHA256SUMS)
 echo "Released commit $commit in dist/:"
 cat dist/SHA256SUMS

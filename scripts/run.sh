@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds Spirelle and runs it. Without a usable display it runs the viewer on a private
+# Builds Spirelle (build/spirelle, the desktop preset) and runs it, with the arguments given,
+# which are GLUT's and the viewer's. Without a usable display it runs the viewer on a private
 # Xvfb for a few seconds instead and saves a screenshot of its window as a PNG.
+# Usage: scripts/run.sh [viewer arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
-cmake -S . -B build >/dev/null
-cmake --build build --target spirelle -j "$(nproc)" >/dev/null
+cmake --preset desktop >/dev/null
+cmake --build --preset desktop --target spirelle -j "$(nproc)" >/dev/null
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec build/spirelle "$@"
@@ -16,6 +18,7 @@ shot="$PWD/build/spirelle-screenshot.png"
 echo "No display available: running Spirelle on a private Xvfb for $seconds seconds and saving a screenshot."
 source scripts/private_x.sh
 start_xvfb
+trap stop_xvfb EXIT
 build/spirelle "$@" &
 viewer=$!
 window=$(viewer_window)

@@ -1,41 +1,60 @@
 #!/usr/bin/env bash
 # Runs end-to-end suites again and again, to show that they fail only when the program does:
 # each suite RUNS times in a row (20 by default), stopping at its first failure, with one line
-# per run. With --load, one busy process per core runs meanwhile. The suites run the builds
-# that scripts/test.sh made (run it first):
+# per run. With --load, one busy process per core runs meanwhile. Each suite's build is
+# brought up to date first, by its own maker:
 #   desktop   the plain build's end-to-end tests (build/), but the long memory run, one a
 #             core at a time as the test command runs them
 #   sanitize  the same on the sanitized build (build-sanitize/)
 #   memory    the plain build's 20,000-frame memory run, about a minute each
-#   web       the page in headless Chromium, WebKitGTK and Firefox (build-emscripten/)
+#   web       the page in headless Chromium, WebKitGTK and Firefox (build-emscripten/, made and
+#             run once by scripts/build-web.sh --test)
 #   arm64     arm64's viewer under QEMU and its frames against this machine's
-#             (build-cross/arm64/, made by scripts/build-cross.sh)
+#             (build-cross/arm64/, made by scripts/build-cross.sh arm64)
 # Usage: scripts/soak-tests.sh [--runs N] [--load] [SUITE...]  (default: desktop sanitize web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
 runs=20
 load=no
 suites=()
+usage() { echo "usage: $0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]" >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) runs=$2; shift 2 ;;
+    --runs) [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage; runs=$2; shift 2 ;;
     --load) load=yes; shift ;;
     desktop | sanitize | memory | web | arm64) suites+=("$1"); shift ;;
-    *) echo "usage: $0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]" >&2; exit 2 ;;
+    *) usage ;;
   esac
 done
 [ ${#suites[@]} -gt 0 ] || suites=(desktop sanitize web)
 
+logs=build-soak
+step soak "$logs/prepare.log"
+prepare() {
+  case "$1" in
+    desktop | memory) quietly scripts/deps.sh test || fail "could not install the test tools"
+                      configure_and_build desktop ;;
+    sanitize) quietly scripts/deps.sh test || fail "could not install the test tools"
+              configure_and_build sanitize ;;
+    web) scripts/build-web.sh --test ;;
+    arm64) scripts/build-cross.sh arm64 ;;
+  esac
+}
+for suite in "${suites[@]}"; do
+  echo "Making the $suite suite's build"
+  prepare "$suite"
+done
+
 # Each suite's tests, in the test presets' builds.
-export SPIRELLE_CROSS_BUILD=arm64
 selection() {
   case "$1" in
     desktop) echo "--preset desktop -L e2e -E ^e2e\.memory$ -j $(nproc)" ;;
     sanitize) echo "--preset sanitize -L e2e -E ^e2e\.memory$ -j $(nproc)" ;;
     memory) echo "--preset desktop -R ^e2e\.memory$" ;;
     web) echo "--preset web -R ^web\.(site|page|webkit|firefox)$" ;;
-    arm64) echo "--preset cross -L e2e -j $(nproc)" ;;
+    arm64) echo "--test-dir build-cross/arm64 -L e2e -j $(nproc)" ;;
   esac
 }
 
@@ -49,8 +68,6 @@ if [ "$load" = yes ]; then
   done
 fi
 
-logs=build-soak
-mkdir -p "$logs"
 echo "Soaking ${suites[*]}: $runs runs each, $([ "$load" = yes ] && echo "with $(nproc) busy processes" || echo "without load"), $(date -u '+%Y-%m-%d %H:%M UTC')"
 for suite in "${suites[@]}"; do
   total=0

@@ -27,7 +27,7 @@ if [ "$mode" = usage ]; then
   exit 2
 fi
 
-work=$spirelle_root/build-debian13
+work=$PWD/build-debian13
 root=$work/root
 step debian13 "$work/$mode.log"
 if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = trixie ]; then
@@ -42,7 +42,7 @@ mirror=http://deb.debian.org/debian
 # A root is whole once debootstrap has finished and its sources are written; one that a stopped
 # run left half made is made again.
 if [ ! -f "$root/.spirelle-root" ]; then
-  echo "$spirelle_step: making a Debian 13 root with debootstrap in $root"
+  say "making a Debian 13 root with debootstrap in $root"
   rm -rf "$root"
   mkdir -p "$work"
   quietly debootstrap --variant=minbase --include=ca-certificates trixie "$root" "$mirror" ||
@@ -72,8 +72,7 @@ fi
 tree=$root/spirelle
 mkdir -p "$tree"
 find "$tree" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf {} +
-git ls-files -z --cached --others --exclude-standard |
-  tar --null --files-from=- --ignore-failed-read -c | tar -x -C "$tree"
+copy_tree "$tree"
 
 # COMMAND... in the root's tree, with a clean environment. /tmp is the machine's, so that the
 # X servers of both sides pick display numbers from one set of lock files.
@@ -101,25 +100,25 @@ fi
 quietly in_root update-ca-certificates || fail "could not update the root's certificates"
 
 case "$mode" in
-  run) exec > >(tee "$spirelle_log") 2>&1
+  run) exec > >(tee "$(step_log)") 2>&1
        in_root "$@"
        exit ;;
   # Every package the step installs there, as the step's own commands would install them.
   prepare) quietly in_root scripts/deps.sh test && quietly in_root scripts/deps.sh web
-           echo "$spirelle_step: the root was ready in $SECONDS s" >>"$spirelle_log"
+           say "the root was ready in $SECONDS s" >>"$(step_log)"
            exit ;;
 esac
 
 # The desktop build and its tests, whose counts the root's run reports in its own tree.
 started=$SECONDS
 step debian13 "$work/desktop.log"
-rm -f "$tree/build/test-report.txt"
-in_root scripts/test.sh --quick >"$spirelle_log" 2>&1 ||
-  echo "$spirelle_step: scripts/test.sh --quick failed on Debian 13 (details: $spirelle_log)" >&2
-counts=$(grep -s '^desktop: ' "$tree/build/test-report.txt") ||
+rm -f "$tree/build-report/test-report.txt"
+in_root scripts/test.sh --quick >"$(step_log)" 2>&1 ||
+  say "scripts/test.sh --quick failed on Debian 13 (details: $(step_log))" >&2
+counts=$(grep -s '^desktop: ' "$tree/build-report/test-report.txt") ||
   fail "scripts/test.sh --quick ran no test on Debian 13"
 read -r _ passed _ failed _ skipped _ <<<"$counts"
-echo "$spirelle_step: scripts/test.sh --quick there: $counts ($((SECONDS - started)) s)"
+say "scripts/test.sh --quick there: $counts ($((SECONDS - started)) s)"
 
 # The package built here, on Debian 12, installed there by apt-get with its dependencies, and
 # the package test on it there: lintian, its dependencies, its hardening, its window and disc.
@@ -135,17 +134,17 @@ if quietly in_root python3 -m tests.e2e.test_install --package "$deb" \
      --counter /spirelle/build/instruments/libframecount.so Install.test_debian_package_installs_and_runs
 then
   passed=$((passed + 1))
-  echo "$spirelle_step: the Debian 12 package installed, passed lintian and drew there ($((SECONDS - started)) s)"
+  say "the Debian 12 package installed, passed lintian and drew there ($((SECONDS - started)) s)"
 else
   failed=$((failed + 1))
-  echo "$spirelle_step: the Debian 12 package failed its test on Debian 13 (details: $spirelle_log)" >&2
+  say "the Debian 12 package failed its test on Debian 13 (details: $(step_log))" >&2
 fi
 
 # The page, with Debian 13's Emscripten.
 started=$SECONDS
 step debian13 "$work/web.log"
 quietly in_root scripts/build-web.sh || fail "could not build the page with Debian 13's Emscripten"
-echo "$spirelle_step: the page built there with Emscripten" \
+say "the page built there with Emscripten" \
   "$(in_root emcc -dumpversion 2>/dev/null) ($((SECONDS - started)) s)"
 # The packages' downloads are of no further use there.
 in_root apt-get clean

@@ -24,12 +24,13 @@ if [ "${1:-}" = --quick ]; then
   scripts/deps.sh run
   step desktop build/desktop-step.log
   configure_and_build desktop
-  rm -f "$spirelle_report"
+  rm -f "$(report_file)"
   run_tests desktop --preset desktop -j "$(nproc)" -LE install
   exit
 fi
 scripts/deps.sh test
-rm -f "$spirelle_report"
+report=$(report_file)
+rm -f "$report"
 
 # Debian 13's root is made, and its packages installed, beside the first steps, since most of
 # that is waiting on the archive; the debian13 step awaits it and does whatever it left undone.
@@ -85,9 +86,9 @@ timed cross scripts/build-cross.sh --test arm64 s390x
 
 echo
 echo "The test command's steps, building included: $(IFS=,; echo "${durations[*]}" | sed 's/,/, /g')"
-grep -v '^\*\*\*' "$spirelle_report"
+grep -v '^\*\*\*' "$report"
 awk '/^[^*].* passed, / { passed += $2; failed += $4; skipped += $6 }
      END { printf "total: %d passed, %d failed, %d skipped\n", passed, failed, skipped }' \
-  "$spirelle_report"
+  "$report"
 # What did not run is said again last, where nobody can miss it.
-grep '^\*\*\*' "$spirelle_report" || true
+grep '^\*\*\*' "$report" || true

@@ -30,10 +30,15 @@ if(CMAKE_CROSSCOMPILING)
   # not get the first frame drawn in a quarter of an hour, so Mesa rasterises with softpipe
   # instead, and so does this machine's build that the frames are compared with.
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
-  set(SPIRELLE_DESKTOP_PROBE ${PROJECT_SOURCE_DIR}/build/tests/spirelle_probe CACHE FILEPATH
+  set(SPIRELLE_DESKTOP_PROBE "" CACHE FILEPATH
       "This machine's own test build, whose frames the other CPU's must equal")
-  set(SPIRELLE_DESKTOP_SPY ${PROJECT_SOURCE_DIR}/build/instruments/libglspy.so CACHE FILEPATH
+  set(SPIRELLE_DESKTOP_SPY "" CACHE FILEPATH
       "This machine's GL spy, preloaded into its own test build")
+  if(NOT SPIRELLE_DESKTOP_PROBE OR NOT SPIRELLE_DESKTOP_SPY)
+    message(FATAL_ERROR "The viewer for another CPU is held to this machine's test build: give "
+                        "-DSPIRELLE_DESKTOP_PROBE and -DSPIRELLE_DESKTOP_SPY (scripts/build-cross.sh "
+                        "builds them and gives them)")
+  endif()
   set(emulation "--emulator=${emulator}")
   list(APPEND e2e_builds ${emulation} --desktop-probe ${SPIRELLE_DESKTOP_PROBE}
                          --desktop-spy ${SPIRELLE_DESKTOP_SPY})

@@ -10,13 +10,20 @@ target_link_options(spirelle_page_probe PRIVATE -sEXPORTED_RUNTIME_METHODS=UTF8T
 spirelle_program(spirelle_page_probe)
 spirelle_warnings(spirelle_page_probe)
 
-# The page, served on localhost from the folder cmake --install made.
-set(SPIRELLE_WEB_SITE ${CMAKE_BINARY_DIR}/../build-web CACHE PATH "The installed page")
-# The desktop's test build draws the frames the canvas must match; without it, that test skips.
-set(SPIRELLE_DESKTOP_PROBE ${PROJECT_SOURCE_DIR}/build/tests/spirelle_probe CACHE FILEPATH
+# The page under test, served on localhost from the build's own folder, where web.site
+# installs it (scripts/build-web.sh lays out build-web/ for serving).
+set(web_site ${CMAKE_BINARY_DIR}/site)
+# The desktop's test build draws the frames the canvas must match; given by whoever configures
+# (scripts/build-web.sh --test), and without it that test fails, saying so.
+set(SPIRELLE_DESKTOP_PROBE "" CACHE FILEPATH
     "The desktop viewer's test build, whose frames the page's must equal")
-set(SPIRELLE_DESKTOP_SPY ${PROJECT_SOURCE_DIR}/build/instruments/libglspy.so CACHE FILEPATH
+set(SPIRELLE_DESKTOP_SPY "" CACHE FILEPATH
     "The desktop build's GL spy, preloaded into its test build")
+set(desktop_reference)
+if(SPIRELLE_DESKTOP_PROBE)
+  set(desktop_reference --desktop-probe ${SPIRELLE_DESKTOP_PROBE}
+                        --desktop-spy ${SPIRELLE_DESKTOP_SPY})
+endif()
 # Firefox is driven by puppeteer-core from npm, which scripts/build-web.sh installs there.
 set(SPIRELLE_PUPPETEER ${CMAKE_BINARY_DIR}/npm/node_modules/puppeteer-core CACHE PATH
     "puppeteer-core's folder, for the tests in Firefox")
@@ -24,15 +31,14 @@ foreach(engine page:Page webkit:WebKitPage firefox:FirefoxPage)
   string(REPLACE ":" ";" engine ${engine})
   list(GET engine 0 name)
   list(GET engine 1 tests)
-  spirelle_python_test(web.${name} e2e.test_web --site ${SPIRELLE_WEB_SITE}
+  spirelle_python_test(web.${name} e2e.test_web --site ${web_site}
                        --probe $<TARGET_FILE:spirelle_page_probe>
-                       --desktop-probe ${SPIRELLE_DESKTOP_PROBE}
-                       --desktop-spy ${SPIRELLE_DESKTOP_SPY}
+                       ${desktop_reference}
                        --puppeteer ${SPIRELLE_PUPPETEER} ${tests})
   set_tests_properties(web.${name} PROPERTIES TIMEOUT 600 LABELS e2e FIXTURES_REQUIRED web_site
                                               RESOURCE_LOCK browser)
 endforeach()
 # The page under test is the one just built: laid out again before the page test runs.
 add_test(NAME web.site COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR}
-                               --prefix ${SPIRELLE_WEB_SITE})
+                               --prefix ${web_site})
 set_tests_properties(web.site PROPERTIES FIXTURES_SETUP web_site)

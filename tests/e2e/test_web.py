@@ -1,7 +1,7 @@
-"""The page in real browsers, with real key presses, drags and touches: build-web/ served on
-localhost, and one set of tests run through each engine's driver (instruments/browser.py):
-headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that needs what an engine's
-driver cannot do skips there, with the reason the driver gives."""
+"""The page in real browsers, with real key presses, drags and touches: the installed page
+(--site) served on localhost, and one set of tests run through each engine's driver
+(instruments/browser.py): headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that
+needs what an engine's driver cannot do skips there, with the reason the driver gives."""
 import math
 import os
 import random
@@ -228,8 +228,9 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.errors(), [])
 
     def test_the_canvas_shows_the_desktop_pixels_for_the_same_view(self):
-        if not os.path.exists(self.builds.desktop_probe):
-            self.skipTest("no desktop test build: " + self.builds.desktop_probe)
+        self.assertTrue(self.builds.desktop_probe and os.path.exists(self.builds.desktop_probe),
+                        "no desktop test build (--desktop-probe): scripts/build-web.sh --test "
+                        "builds it and gives it")
         views, matrices = desktop_views(self.builds)
         self.open(program=self.builds.probe)
         self.press(" ")
@@ -480,4 +481,4 @@ class FirefoxPage(OnPrivateX, Page):
 
 
 if __name__ == "__main__":
-    run_tests(("site", "probe", "desktop-probe", "desktop-spy"), Page)
+    run_tests(("site", "probe"), Page)

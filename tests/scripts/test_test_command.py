@@ -1,5 +1,6 @@
-"""The test command's desktop preset configures every desktop test, even in a build folder that
-the README's install recipe configured first, without tests."""
+"""The scripts' command lines: the test command's desktop preset configures every desktop test,
+even in a build folder that the README's install recipe configured first, without tests; and
+every script refuses an argument it does not know, before it changes anything."""
 import os
 import pathlib
 import re
@@ -36,6 +37,23 @@ class TestCommand(unittest.TestCase):
             tests = listed_tests(installed)
             self.assertEqual(tests, listed_tests(fresh))
             self.assertIn("e2e.viewer", tests)
+
+    def test_every_script_refuses_an_unknown_argument_with_its_usage(self):
+        # Sourced files take no arguments; run.sh hands its own to the viewer (GLUT's options).
+        scripts = sorted(path.name for path in (ROOT / "scripts").glob("*.sh")
+                         if os.access(path, os.X_OK) and path.name != "run.sh")
+        self.assertIn("test.sh", scripts)
+        before = run("git", "status", "--porcelain", "--ignored")
+        for script in scripts:
+            for arguments in (["--no-such-option"], ["--no-such-option", "all"]):
+                with self.subTest(script=script, arguments=arguments):
+                    result = subprocess.run(["scripts/" + script, *arguments], cwd=ROOT,
+                                            capture_output=True, text=True, timeout=60)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertRegex(result.stderr, r"^usage: scripts/" + re.escape(script))
+                    self.assertEqual(result.stdout, "")
+        self.assertEqual(run("git", "status", "--porcelain", "--ignored"), before,
+                         "a refused command changed the tree")
 
 
 if __name__ == "__main__":
