@@ -36,7 +36,8 @@ def measure(xvfb, build, counter, seconds):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--viewer", required=True)
-    parser.add_argument("--straightforward", required=True,
+    parser.add_argument("--straightforward",
+                        required=True,
                         help="build with the plain formulas and none of the viewer's tuning")
     parser.add_argument("--empty", required=True, help="build whose frames draw no stars")
     parser.add_argument("--precomputed", required=True, help="build that sends fixed vertices")
@@ -44,13 +45,15 @@ def main():
     parser.add_argument("--seconds", type=float, default=6.0)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--floor-us", type=float, help="libm floor of one frame's stars")
-    parser.add_argument("--other-viewer", help="another build of the viewer (another commit's, "
+    parser.add_argument("--other-viewer",
+                        help="another build of the viewer (another commit's, "
                         "say), measured in the same rounds and compared with the viewer")
     args = parser.parse_args()
 
-    builds = {"viewer": (args.viewer, {}), "straightforward": (args.straightforward, {}),
-              "empty frame": (args.empty, {}),
-              "precomputed vertices": (args.precomputed, {})}
+    builds = {
+        "viewer": (args.viewer, {}), "straightforward": (args.straightforward, {}),
+        "empty frame": (args.empty, {}), "precomputed vertices": (args.precomputed, {})
+    }
     if args.other_viewer:
         builds["other viewer"] = (args.other_viewer, {})
     control = "precomputed, kept busy"

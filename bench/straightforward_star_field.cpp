@@ -13,8 +13,9 @@ void drawStarField()
 {
     glPointSize(1.0f);
     glBegin(GL_POINTS);
-    forEachPlainStar(viewState.starCount, viewState.tick, viewState.spinRate,
-                     [](double a) { return std::sin(a); }, [](double a) { return std::cos(a); },
-                     [](float x, float y) { glVertex3f(x, y, 0.0f); });
+    forEachPlainStar(
+        viewState.starCount, viewState.tick, viewState.spinRate,
+        [](double a) { return std::sin(a); }, [](double a) { return std::cos(a); },
+        [](float x, float y) { glVertex3f(x, y, 0.0f); });
     glEnd();
 }

@@ -60,14 +60,16 @@ void sweep(std::uint32_t begin, std::uint32_t end, Tally& total)
     total.angles += tally.angles;
     total.wrong += tally.wrong;
     total.unsettled += tally.unsettled;
-    total.firstWrong.insert(total.firstWrong.end(), tally.firstWrong.begin(), tally.firstWrong.end());
+    total.firstWrong.insert(total.firstWrong.end(), tally.firstWrong.begin(),
+                            tally.firstWrong.end());
     total.firstUnsettled.insert(total.firstUnsettled.end(), tally.firstUnsettled.begin(),
                                 tally.firstUnsettled.end());
 }
 
 void printSome(const char* what, std::vector<float> angles)
 {
-    std::sort(angles.begin(), angles.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    std::sort(angles.begin(), angles.end(),
+              [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     // At most 24, spread over the sizes found.
     const std::size_t step = std::max<std::size_t>(1, angles.size() / 24);
     std::printf("%s:", what);
@@ -83,10 +85,10 @@ int main(int argc, char** argv)
 {
     const int largestExponent = argc > 1 ? std::atoi(argv[1]) : 129;
     // Positive bit patterns below 2^largestExponent, or all of them with infinity and NaNs.
-    const std::uint64_t end = largestExponent > 128
-                                  ? 0x80000000u
-                                  : bitCast<std::uint32_t>(std::ldexp(1.0f, largestExponent - 1)) +
-                                        (1u << 23);
+    const std::uint64_t end =
+        largestExponent > 128
+            ? 0x80000000u
+            : bitCast<std::uint32_t>(std::ldexp(1.0f, largestExponent - 1)) + (1u << 23);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     const auto started = std::chrono::steady_clock::now();
     Tally total;

@@ -25,6 +25,7 @@ import time
 from instruments.browser import COUNT_FRAMES, await_started, chromium
 from instruments.site import serve, site_for
 
+
 def task_seconds(browser):
     metrics = browser.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
     return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
@@ -65,18 +66,22 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=5.0)
     args = parser.parse_args()
-    builds = {name: site_for(os.path.join(args.build_dir, program + ".js"), args.site)
-              for name, program in (("the page", "spirelle"),
-                                    ("straightforward", "bench/spirelle_straightforward"),
-                                    ("floor", "bench/spirelle_web_floor"))}
+    builds = {
+        name: site_for(os.path.join(args.build_dir, program + ".js"), args.site)
+        for name, program in (("the page", "spirelle"), ("straightforward",
+                                                         "bench/spirelle_straightforward"),
+                              ("floor", "bench/spirelle_web_floor"))
+    }
     servers = {name: serve(folder) for name, folder in builds.items()}
     results = {name: [] for name in builds}
     for round_number in range(args.rounds):
         for name, server in servers.items():
             fps, busy = measure("http://127.0.0.1:%d/" % server.server_address[1], args.seconds)
             results[name].append((fps, busy))
-            print(f"round {round_number + 1}, {name}: {fps:.1f} frames/s, {busy:.2f} ms of main "
-                  "thread per frame", flush=True)
+            print(
+                f"round {round_number + 1}, {name}: {fps:.1f} frames/s, {busy:.2f} ms of main "
+                "thread per frame",
+                flush=True)
     print()
     for name, values in results.items():
         print(f"{name}: median {statistics.median(v[0] for v in values):.1f} frames/s, "

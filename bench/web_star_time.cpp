@@ -21,8 +21,9 @@ int main()
                 *out++ = x;
                 *out++ = y;
             });
-            times.push_back(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         }
         std::nth_element(times.begin(), times.begin() + 100, times.end());
         std::printf("tick %d: %.3f ms (first star x %a)\n", tick, times[100],

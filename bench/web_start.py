@@ -38,16 +38,18 @@ PROFILES = {
         ("Emulation.setTouchEmulationEnabled", {"enabled": True}),
         ("Emulation.setCPUThrottlingRate", {"rate": 4}),
         ("Network.enable", {}),
-        ("Network.emulateNetworkConditions",
-         {"offline": False, "latency": 562.5, "downloadThroughput": 1474.56 * 1000 / 8,
-          "uploadThroughput": 607.5 * 1000 / 8}),
+        ("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 562.5, "downloadThroughput": 1474.56 * 1000 / 8,
+            "uploadThroughput": 607.5 * 1000 / 8
+        }),
     ],
 }
 
 # The main thread's waits for the GPU process, by the trace's names for them (they do not nest).
-WAITS = {"GpuChannelHost::CreateViewCommandBuffer": "making a GPU context (WebGL's or the page's "
-                                                   "compositor's)",
-         "CommandBufferHelper::Finish": "other waits for the GPU"}
+WAITS = {
+    "GpuChannelHost::CreateViewCommandBuffer": "making a GPU context (WebGL's or the page's "
+    "compositor's)", "CommandBufferHelper::Finish": "other waits for the GPU"
+}
 LONG_TASK_MS = 50
 
 
@@ -75,10 +77,12 @@ def long_tasks(trace_file):
     with open(trace_file) as file:
         events = json.load(file)["traceEvents"]
     names = {(e["pid"], e["tid"]): e["args"]["name"] for e in events if e["name"] == "thread_name"}
-    navigation = next(e for e in events if e["name"] == "navigationStart" and
-                      e["args"]["data"].get("documentLoaderURL", "").startswith("http"))
-    spans = sorted((e for e in events if e["pid"] == navigation["pid"] and e.get("ph") == "X" and
-                    names.get((e["pid"], e["tid"])) == "CrRendererMain"), key=lambda e: e["ts"])
+    navigation = next(e for e in events if e["name"] == "navigationStart"
+                      and e["args"]["data"].get("documentLoaderURL", "").startswith("http"))
+    spans = sorted(
+        (e for e in events if e["pid"] == navigation["pid"] and e.get("ph") == "X" and names.get((
+            e["pid"], e["tid"])) == "CrRendererMain"),
+        key=lambda e: e["ts"])
     tasks, end = [], 0
     for event in spans:
         if event["ts"] >= end:
@@ -93,8 +97,11 @@ def long_tasks(trace_file):
         for event in inside:
             if event["name"] in WAITS:
                 waited[WAITS[event["name"]]] += event["dur"] / 1000
-        what = next((e["name"] for e in inside if not e["name"].startswith(
-            ("ThreadController", "RunTask", "Receive mojo", "SimpleWatcher"))), task["name"])
+        what = next(
+            (e["name"]
+             for e in inside if not e["name"].startswith(("ThreadController", "RunTask",
+                                                          "Receive mojo", "SimpleWatcher"))),
+            task["name"])
         yield (task["ts"] - navigation["ts"]) / 1000, task["dur"] / 1000, what, waited
 
 
@@ -108,15 +115,19 @@ def main():
     address = "http://127.0.0.1:%d/" % server.server_address[1]
     for profile in PROFILES:
         times = [first_frame(address, profile) for _ in range(args.runs)]
-        print(f"{profile}: first frame {statistics.median(times):.0f} ms after navigation "
-              f"(median of {args.runs}; {min(times):.0f} to {max(times):.0f})", flush=True)
+        print(
+            f"{profile}: first frame {statistics.median(times):.0f} ms after navigation "
+            f"(median of {args.runs}; {min(times):.0f} to {max(times):.0f})",
+            flush=True)
     if args.trace:
         folder = tempfile.TemporaryDirectory(prefix="spirelle-trace-")
         trace_file = os.path.join(folder.name, "trace.json")
-        first_frame(address, "phone", flags=(
-            "--trace-startup=toplevel,gpu,blink,blink.user_timing,devtools.timeline,v8",
-            "--trace-startup-file=" + trace_file, "--trace-startup-format=json",
-            "--trace-startup-duration=8"))
+        first_frame(
+            address,
+            "phone",
+            flags=("--trace-startup=toplevel,gpu,blink,blink.user_timing,devtools.timeline,v8",
+                   "--trace-startup-file=" + trace_file, "--trace-startup-format=json",
+                   "--trace-startup-duration=8"))
         print(f"phone, traced: the main thread's tasks of {LONG_TASK_MS} ms or more")
         for at, took, what, waited in long_tasks(trace_file):
             waits = "".join(f", {ms:.0f} ms {reason}" for reason, ms in waited.items())

@@ -23,7 +23,6 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 from instruments.wait import until
 
-
 # The page's frames: each frame begins with the program's one glClear.
 COUNT_FRAMES = """
 window.spirelleFrames = 0;
@@ -118,9 +117,8 @@ def chromium(profile, webgl=True, window=(1100, 800), flags=()):
     for flag in ("--headless=new", "--no-sandbox", "--use-angle=swiftshader",
                  "--enable-unsafe-swiftshader", "--force-device-scale-factor=1",
                  "--window-size=%d,%d" % window, "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-quic", "--disable-extensions",
-                 "--disable-dev-shm-usage", *flags):
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-quic", "--disable-extensions", "--disable-dev-shm-usage", *flags):
         options.add_argument(flag)
     if not webgl:
         options.add_argument("--disable-3d-apis")
@@ -130,10 +128,11 @@ def chromium(profile, webgl=True, window=(1100, 800), flags=()):
 
 
 # The keys the tests press, by the DOM's names (as puppeteer takes them), for Selenium.
-SELENIUM_KEYS = {"ArrowUp": Keys.ARROW_UP, "ArrowDown": Keys.ARROW_DOWN,
-                 "ArrowLeft": Keys.ARROW_LEFT, "ArrowRight": Keys.ARROW_RIGHT,
-                 "Escape": Keys.ESCAPE, "Enter": Keys.ENTER, "Tab": Keys.TAB, "Home": Keys.HOME,
-                 "PageDown": Keys.PAGE_DOWN, " ": Keys.SPACE}
+SELENIUM_KEYS = {
+    "ArrowUp": Keys.ARROW_UP, "ArrowDown": Keys.ARROW_DOWN, "ArrowLeft": Keys.ARROW_LEFT,
+    "ArrowRight": Keys.ARROW_RIGHT, "Escape": Keys.ESCAPE, "Enter": Keys.ENTER, "Tab": Keys.TAB,
+    "Home": Keys.HOME, "PageDown": Keys.PAGE_DOWN, " ": Keys.SPACE
+}
 
 
 class Engine:
@@ -164,7 +163,8 @@ class Engine:
 
     def displayed(self, selector):
         return self.evaluate("(() => { const e = document.querySelector(%s); "
-                             "return !!(e && e.getClientRects().length); })()" % json.dumps(selector))
+                             "return !!(e && e.getClientRects().length); })()" %
+                             json.dumps(selector))
 
 
 class SeleniumEngine(Engine):
@@ -224,8 +224,10 @@ class Chromium(SeleniumEngine):
 
     def errors(self):
         """Chromium's log, which holds the errors from before the page's first frame as well."""
-        return [entry["message"] for entry in self.driver.get_log("browser")
-                if entry["level"] == "SEVERE"]
+        return [
+            entry["message"] for entry in self.driver.get_log("browser")
+            if entry["level"] == "SEVERE"
+        ]
 
     def cdp(self, command, parameters):
         return self.driver.execute_cdp_cmd(command, parameters)
@@ -233,8 +235,8 @@ class Chromium(SeleniumEngine):
     def emulate(self, width, height, ratio, phone=False):
         """A screen of width x height CSS pixels at the device pixel ratio given; a phone's has
         touch. Called again, the screen changes as a phone's does when it turns."""
-        self.cdp("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": phone})
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": phone})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": phone})
 
     def touch(self, kind, x, y):
@@ -244,10 +246,13 @@ class Chromium(SeleniumEngine):
 
     def mouse(self, kind, x, y):
         """The mouse event that stands for a touch event, the left button held."""
-        self.cdp("Input.dispatchMouseEvent", {
-            "type": {"touchStart": "mousePressed", "touchMove": "mouseMoved",
-                     "touchEnd": "mouseReleased"}[kind],
-            "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1})
+        self.cdp(
+            "Input.dispatchMouseEvent", {
+                "type": {
+                    "touchStart": "mousePressed", "touchMove": "mouseMoved",
+                    "touchEnd": "mouseReleased"
+                }[kind], "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1
+            })
 
     def before_load(self, script):
         """Runs the script in every page loaded from now on, before the page's own."""
@@ -268,9 +273,9 @@ class WebKit(SeleniumEngine):
     NAME = "WebKit"
     CANNOT = {
         "emulated screen": "phone screens, touch and pixel ratios are emulated through "
-                           "Chromium's DevTools protocol",
+        "Chromium's DevTools protocol",
         "hidden tab": "WebKit's driver opens a new window, not a tab, and no window hides "
-                      "another without a window manager",
+        "another without a window manager",
         "script before load": "WebKit's driver runs no script in a page before the page's own",
     }
     # Its driver photographs a page without its WebGL canvas, so capture() has the test build
@@ -312,20 +317,25 @@ class Firefox(Engine):
     NAME = "Firefox"
     CANNOT = {
         "emulated screen": "phone screens, touch and pixel ratios are emulated through "
-                           "Chromium's DevTools protocol",
+        "Chromium's DevTools protocol",
         "accessibility": "puppeteer reads no accessible names over WebDriver BiDi",
         "full screen": "Firefox answers the page's request for full screen with a "
-                       "fullscreenerror on the private X server, where no window manager runs",
+        "fullscreenerror on the private X server, where no window manager runs",
         # Seen here with Firefox ESR 153 (2026-12-10): 3 frames in the 1.5 s the page was hidden.
         "hidden tab": "Firefox still gives a hidden tab throttled animation frames, so the "
-                      "page draws and advances a little while hidden",
+        "page draws and advances a little while hidden",
     }
 
     def __init__(self, webgl=True, xvfb=None, puppeteer=None):
-        self.process = subprocess.Popen(
-            ["node", os.path.join(os.path.dirname(__file__), "firefox_bridge.mjs"), puppeteer,
-             "/usr/bin/firefox-esr", "webgl" if webgl else "no-webgl"],
-            env=xvfb.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([
+            "node",
+            os.path.join(os.path.dirname(__file__), "firefox_bridge.mjs"), puppeteer,
+            "/usr/bin/firefox-esr", "webgl" if webgl else "no-webgl"
+        ],
+                                        env=xvfb.env(),
+                                        stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE,
+                                        text=True)
 
     def call(self, op, **arguments):
         self.process.stdin.write(json.dumps(dict(arguments, op=op)) + "\n")

@@ -27,9 +27,10 @@ void forEachPlainStar(int count, std::int32_t tick, float spinRate, Sine sine, C
         const float r = static_cast<float>(u1 * 7.0 + static_cast<double>(innerRadius));
         const float u2 = static_cast<float>(random.next() / 32767.0);
         const double t = static_cast<double>(tick) * static_cast<double>(spinRate);
-        const float theta = static_cast<float>(t / std::pow(static_cast<double>(r), 1.5)
-                                               + (u2 * halfTurn) * 2.0);
-        const float y = static_cast<float>(static_cast<float>(sine(theta)) * static_cast<double>(r));
+        const float theta =
+            static_cast<float>(t / std::pow(static_cast<double>(r), 1.5) + (u2 * halfTurn) * 2.0);
+        const float y =
+            static_cast<float>(static_cast<float>(sine(theta)) * static_cast<double>(r));
         const float x =
             static_cast<float>(static_cast<float>(cosine(theta)) * static_cast<double>(r));
         emit(x, y);

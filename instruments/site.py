@@ -33,7 +33,7 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def server_for(folder, port=0):
-    handler = type("Handler", (PageHandler,), {"policy": policy_of(folder)})
+    handler = type("Handler", (PageHandler, ), {"policy": policy_of(folder)})
     return http.server.ThreadingHTTPServer(("127.0.0.1", port),
                                            functools.partial(handler, directory=folder))
 

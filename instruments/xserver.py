@@ -65,8 +65,10 @@ def _xlib():
     xlib = ctypes.CDLL("libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(_Event)]
+    xlib.XSendEvent.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+        ctypes.POINTER(_Event)
+    ]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return xlib
@@ -99,9 +101,13 @@ class Xvfb:
 
     def __init__(self, size="1280x1024"):
         read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([
+            "Xvfb", "-displayfd",
+            str(write), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"
+        ],
+                                        pass_fds=[write],
+                                        stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
             number = pipe.readline().strip()
@@ -128,8 +134,15 @@ class Viewer:
     preload is the frame counter or the spy (instruments/glspy.cpp), if any; emulation, an
     Emulation for a build of another CPU's."""
 
-    def __init__(self, xvfb, binary, args=(), preload=None, env=None, timeout=30,
-                 display_env=True, emulation=None):
+    def __init__(self,
+                 xvfb,
+                 binary,
+                 args=(),
+                 preload=None,
+                 env=None,
+                 timeout=30,
+                 display_env=True,
+                 emulation=None):
         self.xvfb = xvfb
         emulator = list(emulation.command) if emulation else []
         self.slowdown = emulation.slowdown if emulation else 1
@@ -145,15 +158,18 @@ class Viewer:
         if preloads:
             full_env["LD_PRELOAD"] = " ".join(preloads)
         if preload:
-            full_env.update(GLSPY_REPORT=self.report_path, GLSPY_VERTICES=self.vertices_path,
+            full_env.update(GLSPY_REPORT=self.report_path,
+                            GLSPY_VERTICES=self.vertices_path,
                             GLSPY_FRAMES=self.frames_path)
         full_env.update(env or {})
         self.stdout = self.stderr = None
         self.process = None
         self.settle_requests = 0
         try:
-            self.process = subprocess.Popen([*emulator, binary, *args], env=full_env,
-                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            self.process = subprocess.Popen([*emulator, binary, *args],
+                                            env=full_env,
+                                            stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE,
                                             text=True)
             self.window = self._find_window(timeout * self.slowdown)
         except BaseException:
@@ -161,37 +177,49 @@ class Viewer:
             raise
 
     def _find_window(self, timeout):
+
         def window():
             if self.process.poll() is not None:
                 out, err = self.process.communicate()
                 raise RuntimeError(f"viewer exited with {self.process.returncode}: {err}")
             # Only a mapped window can take the keyboard focus and be photographed.
-            found = self.xdotool("search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$",
+            found = self.xdotool("search",
+                                 "--onlyvisible",
+                                 "--name",
+                                 f"^{WINDOW_TITLE}$",
                                  check=False)
             return found.split()[0] if found.strip() else None
 
         return until(window, timeout, "the viewer's window to appear", interval=0.05)
 
     def xdotool(self, *args, check=True):
-        return subprocess.run(["xdotool", *args], env=self.xvfb.env(), capture_output=True,
-                              text=True, check=check).stdout
+        return subprocess.run(["xdotool", *args],
+                              env=self.xvfb.env(),
+                              capture_output=True,
+                              text=True,
+                              check=check).stdout
 
     def geometry(self):
         """Title, absolute position and size of the window, as xwininfo reports them."""
-        info = subprocess.run(["xwininfo", "-id", self.window], env=self.xvfb.env(),
-                              capture_output=True, text=True, check=True).stdout
+        info = subprocess.run(["xwininfo", "-id", self.window],
+                              env=self.xvfb.env(),
+                              capture_output=True,
+                              text=True,
+                              check=True).stdout
 
         def field(name):
             return int(re.search(name + r":\s+(-?\d+)", info).group(1))
 
         title = re.search(r'xwininfo: Window id: \S+ "(.*)"', info).group(1)
-        return title, (field("Absolute upper-left X"), field("Absolute upper-left Y")), (
-            field("Width"), field("Height"))
+        return title, (field("Absolute upper-left X"),
+                       field("Absolute upper-left Y")), (field("Width"), field("Height"))
 
     def screenshot(self):
         """The window's pixels as an Image."""
-        ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"], env=self.xvfb.env(),
-                             capture_output=True, check=True).stdout
+        ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                             env=self.xvfb.env(),
+                             capture_output=True,
+                             check=True).stdout
         return Image.from_ppm(ppm)
 
     def point_at(self, x, y):
@@ -236,9 +264,11 @@ class Viewer:
         after the last of them, however GLUT merged their redisplays."""
         self.settle_requests += 1
         send_settle_request(self.xvfb.display, self.window, self.settle_requests)
-        until(lambda: self._published()[1] >= self.settle_requests, timeout * self.slowdown,
+        until(lambda: self._published()[1] >= self.settle_requests,
+              timeout * self.slowdown,
               lambda: f"settle request {self.settle_requests} answered by a frame "
-                      f"({self.frames()} frames drawn)", interval=0.01)
+              f"({self.frames()} frames drawn)",
+              interval=0.01)
 
     def assert_paused(self):
         self.settle()
@@ -310,7 +340,8 @@ def three_views(probe, spy, emulation=None):
             viewer.drag(1, [(240, 120), (260, 150), (280, 180)])
             views.append(viewer.settled_screenshot().pixels)
             if viewer.quit() != 0:
-                raise AssertionError("Escape did not end the viewer with status 0: " + viewer.stderr)
+                raise AssertionError("Escape did not end the viewer with status 0: " +
+                                     viewer.stderr)
             report, vertices = viewer.report(), viewer.vertices()
         finally:
             viewer.close()
@@ -327,6 +358,7 @@ def differing_pixels(pixels, others, width=480):
 
 
 class Image:
+
     def __init__(self, width, height, pixels):
         self.width, self.height, self.pixels = width, height, pixels
 
@@ -339,8 +371,9 @@ class Image:
         return cls(width, height, data[match.end():match.end() + width * height * 3])
 
     def __eq__(self, other):
-        return isinstance(other, Image) and (self.width, self.height, self.pixels) == (
-            other.width, other.height, other.pixels)
+        return isinstance(
+            other, Image) and (self.width, self.height, self.pixels) == (other.width, other.height,
+                                                                         other.pixels)
 
     def colours(self):
         """The set of distinct (r, g, b) colours in the picture."""
@@ -350,12 +383,15 @@ class Image:
     def lit(self):
         """Coordinates of every pixel that is not black."""
         p, w = self.pixels, self.width
-        return [(i // 3 % w, i // 3 // w) for i in range(0, len(p), 3) if p[i] or p[i + 1] or p[i + 2]]
+        return [(i // 3 % w, i // 3 // w) for i in range(0, len(p), 3)
+                if p[i] or p[i + 1] or p[i + 2]]
 
 
 def state_of(stderr):
     """Parses the test build's exit report into a dict of numbers."""
     line = re.search(r"^state (.*)$", stderr, re.M).group(1)
     values = dict(item.split("=") for item in line.split())
-    return {k: (int(v) if k in ("tick", "animating", "dragging") else float.fromhex(v))
-            for k, v in values.items()}
+    return {
+        k: (int(v) if k in ("tick", "animating", "dragging") else float.fromhex(v))
+        for k, v in values.items()
+    }

@@ -5,8 +5,8 @@
 
 struct ViewState {
     std::int32_t starCount = 25000;
-    float spinRate = 0.1f;  // orbital phase per tick, radians, of a star at radius 1
-    float zoom = 1.0f;      // uniform scene scale
+    float spinRate = 0.1f;        // orbital phase per tick, radians, of a star at radius 1
+    float zoom = 1.0f;            // uniform scene scale
     std::int32_t lastMouseX = 0;  // window pixels, at the last drag event
     std::int32_t lastMouseY = 0;  // window pixels, y grows downwards
     std::int32_t tick = 0;        // wraps from INT32_MAX to INT32_MIN

@@ -48,9 +48,9 @@ namespace angleReduction {
 // The binary digits of 2/pi = 0.101000101111100110..., 32 to a word, after a word of zeros
 // for the digits before the point. Derived with integer arithmetic from Machin's formula by
 // tests/vectors/trig_constants.py.
-inline constexpr std::uint32_t twoOverPiBits[] = {
-    0x00000000, 0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599,
-    0x3c439041, 0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0};
+inline constexpr std::uint32_t twoOverPiBits[] = {0x00000000, 0xa2f9836e, 0x4e441529, 0xfc2757d1,
+                                                  0xf534ddc0, 0xdb629599, 0x3c439041, 0xfe5163ab,
+                                                  0xdebbc561, 0xb7246e3a, 0x424dd2e0};
 
 // The 32 digits of 2/pi from the first'th on (digit 1 is the first after the point; digits
 // before it are zero). For first from -31 to 287, which covers every float angle.
@@ -59,8 +59,7 @@ constexpr std::uint32_t twoOverPiDigits(int first)
     const int position = first + 31;  // of the digit in the table, counted from 0
     const std::size_t word = static_cast<std::size_t>(position / 32);
     const unsigned shift = static_cast<unsigned>(position % 32);
-    const std::uint64_t pair =
-        (std::uint64_t{twoOverPiBits[word]} << 32) | twoOverPiBits[word + 1];
+    const std::uint64_t pair = (std::uint64_t{twoOverPiBits[word]} << 32) | twoOverPiBits[word + 1];
     return static_cast<std::uint32_t>(pair >> (32 - shift));
 }
 

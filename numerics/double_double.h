@@ -57,10 +57,7 @@ inline Value twoProduct(double a, double b)
     return {product, error};
 }
 
-inline Value operator-(Value a)
-{
-    return {-a.high, -a.low};
-}
+inline Value operator-(Value a) { return {-a.high, -a.low}; }
 
 // a + b within about 2^-105 of the sum's size, even where the two nearly cancel.
 inline Value add(Value a, Value b)

@@ -38,8 +38,7 @@ inline SinCos<double> fastSinCos(double angle)
     constexpr double halfPi3 = 0x1.1846ap-44;
     constexpr double halfPi4 = -0x1.d9cceba3f91f2p-66;
     const double reduced =
-        (((angle - quarter * halfPi1) - quarter * halfPi2) - quarter * halfPi3) -
-        quarter * halfPi4;
+        (((angle - quarter * halfPi1) - quarter * halfPi2) - quarter * halfPi3) - quarter * halfPi4;
 
     // Taylor series to r^15 and r^16: for |r| <= pi/4 the first terms left out are below
     // 2^-54 and 2^-58. The coefficients are the slow path's, rounded to double (their highs).
@@ -52,8 +51,7 @@ inline SinCos<double> fastSinCos(double angle)
             (s[0].high +
              r2 * (s[1].high +
                    r2 * (s[2].high +
-                         r2 * (s[3].high +
-                               r2 * (s[4].high + r2 * (s[5].high + r2 * s[6].high))))));
+                         r2 * (s[3].high + r2 * (s[4].high + r2 * (s[5].high + r2 * s[6].high))))));
     const double cosReduced =
         1.0 +
         r2 * (c[0].high +

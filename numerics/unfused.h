@@ -12,12 +12,13 @@
 // Clang 14 keeps float_control's stack only on some targets (x86, s390x) and ignores it, with
 // a warning, on others (ARM): there the contract stays off to the end of the including file,
 // which can unfuse that file's later code but never fuse this one's.
-#define NUMERICS_UNFUSED_BEGIN                                               \
+#define NUMERICS_UNFUSED_BEGIN                                                                 \
     _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wignored-pragmas\"") \
-    _Pragma("float_control(push)") _Pragma("clang diagnostic pop") _Pragma("clang fp contract(off)")
-#define NUMERICS_UNFUSED_END                                                 \
+        _Pragma("float_control(push)") _Pragma("clang diagnostic pop")                         \
+            _Pragma("clang fp contract(off)")
+#define NUMERICS_UNFUSED_END                                                                   \
     _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wignored-pragmas\"") \
-    _Pragma("float_control(pop)") _Pragma("clang diagnostic pop")
+        _Pragma("float_control(pop)") _Pragma("clang diagnostic pop")
 #elif defined(__GNUC__)
 // GCC honours no STDC FP_CONTRACT pragma in C++, but takes the option per function. A caller
 // compiled with fusing on does not inline these functions, so a product stays unfused there.

@@ -26,7 +26,10 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-usage() { echo "usage: $0 [--test] [--clang] ARCH... | all (ARCH: ${architectures[*]})" >&2; exit 2; }
+usage() {
+  echo "usage: $0 [--test] [--clang] ARCH... | all (ARCH: ${architectures[*]})" >&2
+  exit 2
+}
 [ $# -gt 0 ] || usage
 [ "$*" = all ] && set -- "${architectures[@]}"
 for arch in "$@"; do
@@ -45,7 +48,7 @@ for arch in "$@"; do
     step "build-cross $name" "$work/last-step.log"
     # Clang links with the GCC cross toolchain's C++ library and start files.
     if ! quietly scripts/deps.sh "cross-$arch" ||
-       { [ "$compiler" = clang ] && ! quietly scripts/deps.sh clang; }; then
+      { [ "$compiler" = clang ] && ! quietly scripts/deps.sh clang; }; then
       report_skip "$name SKIPPED: its cross compiler or QEMU could not be installed" \
         "($(tail -n 1 "$(step_log)"))"
       exit 0
@@ -67,7 +70,7 @@ for arch in "$@"; do
       # The frames are compared with this machine's own test build.
       reference=$(desktop_test_build)
       options+=("-DSPIRELLE_DESKTOP_PROBE=${reference%$'\n'*}"
-                "-DSPIRELLE_DESKTOP_SPY=${reference#*$'\n'}")
+        "-DSPIRELLE_DESKTOP_SPY=${reference#*$'\n'}")
     fi
     PKG_CONFIG_LIBDIR=$(cross_pkg_config "$arch") configure_and_build cross -B "$work" "${options[@]}"
     what="the unit tests"

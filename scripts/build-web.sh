@@ -13,7 +13,10 @@ source scripts/lib.sh
 case "$*" in
   "") mode=build ;;
   --test) mode=test ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
 esac
 work=$PWD/build-emscripten
 site=$PWD/build-web
@@ -49,7 +52,7 @@ quietly scripts/deps.sh web-engines ||
 # and 20 seconds.
 npm_dir=$work/npm
 if ! cmp -s instruments/package-lock.json "$npm_dir/package-lock.json" ||
-   [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+  [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
   command -v npm >/dev/null || fail "npm is missing, which installs puppeteer-core for Firefox"
   echo "Installing puppeteer-core from npm (npm ci, instruments/package-lock.json)"
   mkdir -p "$npm_dir"

@@ -14,7 +14,10 @@ case "$*" in
   "") mode=build ;;
   --test) mode=test ;;
   --test-if-native) mode=test-if-native ;;
-  *) echo "usage: $0 [--test | --test-if-native]" >&2; exit 2 ;;
+  *)
+    echo "usage: $0 [--test | --test-if-native]" >&2
+    exit 2
+    ;;
 esac
 build=$PWD/build-windows
 deps=$build/deps

@@ -15,7 +15,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 source scripts/architectures.sh
-usage() { echo "usage: $0 deb-amd64|windows|web|deb-arm64|deb-armhf..." >&2; exit 2; }
+usage() {
+  echo "usage: $0 deb-amd64|windows|web|deb-arm64|deb-armhf..." >&2
+  exit 2
+}
 [ $# -gt 0 ] || usage
 for artifact in "$@"; do
   case "$artifact" in
@@ -52,21 +55,27 @@ second_build() (
   umask 002
   export TZ=UTC-14 LC_ALL=C
   case "$artifact" in
-    deb-amd64) configure_and_build desktop -B "$dir" -DBUILD_TESTING=OFF
-               pack "$dir" deb ;;
-    windows | web) copy_tree "$dir"
-                   folder=$(first_folder "$artifact")
-                   mkdir -p "$dir/$folder/deps"
-                   cp -a "$folder/deps/include" "$folder/deps/lib" "$dir/$folder/deps/"
-                   # shellcheck disable=SC2046  # the maker's command is several words
-                   (cd "$dir" && quietly $(maker "$artifact")) ||
-                     fail "$(maker "$artifact") failed in a fresh copy of the tree, $dir"
-                   pack "$dir/$folder" zip ;;
-    deb-*) arch=${artifact#deb-}
-           mapfile -t options < <(cross_options "$arch" gcc ON "$PWD/build-cross/$arch/deps")
-           PKG_CONFIG_LIBDIR=$(cross_pkg_config "$arch") \
-             configure_and_build cross -B "$dir" "${options[@]}" -DBUILD_TESTING=OFF
-           pack "$dir" deb ;;
+    deb-amd64)
+      configure_and_build desktop -B "$dir" -DBUILD_TESTING=OFF
+      pack "$dir" deb
+      ;;
+    windows | web)
+      copy_tree "$dir"
+      folder=$(first_folder "$artifact")
+      mkdir -p "$dir/$folder/deps"
+      cp -a "$folder/deps/include" "$folder/deps/lib" "$dir/$folder/deps/"
+      # shellcheck disable=SC2046  # the maker's command is several words
+      (cd "$dir" && quietly $(maker "$artifact")) ||
+        fail "$(maker "$artifact") failed in a fresh copy of the tree, $dir"
+      pack "$dir/$folder" zip
+      ;;
+    deb-*)
+      arch=${artifact#deb-}
+      mapfile -t options < <(cross_options "$arch" gcc ON "$PWD/build-cross/$arch/deps")
+      PKG_CONFIG_LIBDIR=$(cross_pkg_config "$arch") \
+        configure_and_build cross -B "$dir" "${options[@]}" -DBUILD_TESTING=OFF
+      pack "$dir" deb
+      ;;
   esac
 )
 

@@ -55,7 +55,8 @@ def skips_of(case):
     inner = {test: "" for test in GTEST_SKIP.findall(output)}
     inner.update({f"{cls}.{test}": why for test, cls, why in unittest_skips})
     # A GoogleTest test that CTest runs on its own carries the test's name.
-    named = {(name if name.endswith(test) else f"{name}/{test}"): why for test, why in inner.items()}
+    named = {(name if name.endswith(test) else f"{name}/{test}"): why
+             for test, why in inner.items()}
     unnamed = sum(int(n) for n in UNITTEST_SKIPS.findall(output)) - len(unittest_skips)
     named.update({f"{name}/(a skip not named in its output, {i + 1})": "" for i in range(unnamed)})
     skipped_whole = case.get("status") in ("notrun", "disabled") or case.find("skipped") is not None
@@ -72,8 +73,8 @@ def passes_inside(case):
 
 def expects(pattern, reason, name, why):
     """Whether an expected skip covers a skip of the test name that gave the reason why."""
-    return fnmatch.fnmatchcase(name, pattern) and (
-        not reason.startswith(DECLARED) or " cannot: " in why)
+    return fnmatch.fnmatchcase(name, pattern) and (not reason.startswith(DECLARED)
+                                                   or " cannot: " in why)
 
 
 @dataclasses.dataclass
@@ -98,14 +99,16 @@ def judge(status, cases, expected):
     failed = [c.get("name") for c in cases if c.get("status") == "fail"]
     skips = []
     for name, why in (skip for case in cases for skip in skips_of(case)):
-        reason = next((reason for pattern, reason in expected.items()
-                       if expects(pattern, reason, name, why)), None)
+        reason = next(
+            (reason for pattern, reason in expected.items() if expects(pattern, reason, name, why)),
+            None)
         if reason and reason.startswith(DECLARED):
             reason = why.strip("'\"")
         skips.append((name, reason))
     # A suite that skipped some of its tests and passed the others has passed too.
-    passed = sum(1 for c in cases if c.get("status") == "run" or (
-        c.get("status") != "fail" and passes_inside(c) > 0))
+    passed = sum(
+        1 for c in cases
+        if c.get("status") == "run" or (c.get("status") != "fail" and passes_inside(c) > 0))
     ok = status == 0 and bool(cases) and all(reason is not None for _, reason in skips)
     return Verdict(passed, failed, skips, ok)
 
@@ -121,8 +124,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="spirelle-ctest-") as folder:
         report = os.path.join(folder, "junit.xml")
         # The whole output of a passed suite, where its skips are named.
-        status = subprocess.call(["ctest", "--no-tests=error", "--test-output-size-passed",
-                                  "10000000", "--output-junit", report, *ctest_args])
+        status = subprocess.call([
+            "ctest", "--no-tests=error", "--test-output-size-passed", "10000000", "--output-junit",
+            report, *ctest_args
+        ])
         cases = []
         if os.path.exists(report):
             cases = ElementTree.parse(report).getroot().findall("testcase")

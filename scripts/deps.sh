@@ -15,7 +15,7 @@ run=(xvfb x11-utils xdotool imagemagick)
 # hardening-check), and what its files are checked with.
 install=(dpkg-dev desktop-file-utils man-db groff-base lintian appstream devscripts)
 windows=(cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libgtest-dev dpkg-dev python3
-         python3-pefile file)
+  python3-pefile file)
 # 32-bit Wine with the native wineserver (wine64), and Mesa's 32-bit OpenGL for the window.
 wine=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 "${run[@]}")
 # Emscripten finds its JavaScript modules (acorn) among Debian's; the browser tests drive
@@ -35,31 +35,49 @@ sources=()
 register_i386=no
 case "${1:-test}" in
   cross-*)
-    [ -n "${triple[${1#cross-}]:-}" ] || { echo "$0: no cross compiler for ${1#cross-}" >&2; exit 2; }
-    want=("g++-${triple[${1#cross-}]}" qemu-user-static libgtest-dev cmake make python3) ;;
+    [ -n "${triple[${1#cross-}]:-}" ] || {
+      echo "$0: no cross compiler for ${1#cross-}" >&2
+      exit 2
+    }
+    want=("g++-${triple[${1#cross-}]}" qemu-user-static libgtest-dev cmake make python3)
+    ;;
   viewer-*)
     arch=${1#viewer-}
-    [ -n "${has_viewer[$arch]:-}" ] || { echo "$0: no viewer libraries for $arch" >&2; exit 2; }
+    [ -n "${has_viewer[$arch]:-}" ] || {
+      echo "$0: no viewer libraries for $arch" >&2
+      exit 2
+    }
     want=("freeglut3-dev:$arch" "libglu1-mesa-dev:$arch" "libgl1-mesa-dri:$arch"
-          "${build[@]}" "${run[@]}" "${install[@]}") ;;
-  run)   want=("${build[@]}" "${run[@]}") ;;
-  test)  want=("${build[@]}" "${run[@]}" "${install[@]}") ;;
+      "${build[@]}" "${run[@]}" "${install[@]}")
+    ;;
+  run) want=("${build[@]}" "${run[@]}") ;;
+  test) want=("${build[@]}" "${run[@]}" "${install[@]}") ;;
   bench) want=("${build[@]}" "${run[@]}" libbenchmark-dev) ;;
-  windows) want=("${windows[@]}"); sources=(freeglut) ;;
+  windows)
+    want=("${windows[@]}")
+    sources=(freeglut)
+    ;;
   windows-test) want=("${wine[@]}") ;;
-  emulate-i386) want=(qemu-user-static); register_i386=yes ;;
+  emulate-i386)
+    want=(qemu-user-static)
+    register_i386=yes
+    ;;
   web) want=("${web[@]}") ;;
   web-test) want=("${web_test[@]}") ;;
   # Debian 12's nodejs only suggests npm, a package of its own; a Node.js that bundles npm
   # conflicts with Debian's, so it is asked for only where the command is missing.
-  web-engines) want=("${web_engines[@]}")
-               command -v npm >/dev/null || want+=(npm) ;;
+  web-engines)
+    want=("${web_engines[@]}")
+    command -v npm >/dev/null || want+=(npm)
+    ;;
   clang) want=(clang "${build[@]}") ;;
   reproducible) want=(diffoscope) ;;
   # A Debian 13 root of the project's own, made with Debian's keys for that release.
   debian13) want=(debootstrap debian-archive-keyring) ;;
-  *) echo "usage: $0 run|test|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian13|cross-ARCH|viewer-ARCH" >&2
-     exit 2 ;;
+  *)
+    echo "usage: $0 run|test|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian13|cross-ARCH|viewer-ARCH" >&2
+    exit 2
+    ;;
 esac
 
 missing=()
@@ -85,7 +103,7 @@ done
 # Every apt-get run is bounded: network time-outs, a bounded wait for dpkg's lock, and at most
 # three tries with pauses of 10 and 20 seconds in between.
 apt=($sudo timeout 600 apt-get -o Acquire::http::Timeout=30 -o Acquire::https::Timeout=30
-     -o Acquire::Retries=2 -o DPkg::Lock::Timeout=120)
+  -o Acquire::Retries=2 -o DPkg::Lock::Timeout=120)
 pauses=(10 20)
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
@@ -136,8 +154,7 @@ fi
 
 architectures="$(dpkg --print-architecture) $(dpkg --print-foreign-architectures | xargs)"
 if [ ${#missing[@]} -gt 0 ] || [ ${#unknown_sources[@]} -gt 0 ]; then
-  if [ -z "$(find "$stamp" -mmin -30 2>/dev/null)" ] || [ "$(cat "$stamp")" != "$architectures" ]
-  then
+  if [ -z "$(find "$stamp" -mmin -30 2>/dev/null)" ] || [ "$(cat "$stamp")" != "$architectures" ]; then
     update_indexes
     echo "$architectures" | $sudo tee "$stamp" >/dev/null
   fi
@@ -153,11 +170,10 @@ tries=0
 [ ${#missing[@]} -gt 0 ] && echo "Installing: ${missing[*]}"
 # Never at the cost of a package already installed: --no-remove refuses any such solution.
 until [ ${#missing[@]} -eq 0 ] || "${apt[@]}" install -y -q --no-install-recommends --no-remove "${target[@]}" "${missing[@]}" \
-        >"$output" 2>&1
-do
+  >"$output" 2>&1; do
   tries=$((tries + 1))
   if [ ${#target[@]} -eq 0 ] && [ -n "$release" ] &&
-     grep -qiE 'unmet dependencies|held broken packages' "$output"; then
+    grep -qiE 'unmet dependencies|held broken packages' "$output"; then
     echo "deps: the architectures' versions of some packages disagree; installing again with" \
       "$release as the target release" >&2
     target=(-t "$release")

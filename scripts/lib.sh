@@ -60,7 +60,8 @@ step_log() { echo "$_lib_log"; }
 say() { echo "$_lib_step: $*"; }
 
 fail() {
-  if [ -s "$_lib_log" ]; then echo "$_lib_step: $* (details: $_lib_log)"
+  if [ -s "$_lib_log" ]; then
+    echo "$_lib_step: $* (details: $_lib_log)"
   else echo "$_lib_step: $*"; fi >&2
   exit 1
 }

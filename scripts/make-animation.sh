@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 case "$*" in
   "") frames=90 ;;
-  *[!0-9]* | 0) echo "usage: $0 [frames, default 90]" >&2; exit 2 ;;
+  *[!0-9]* | 0)
+    echo "usage: $0 [frames, default 90]" >&2
+    exit 2
+    ;;
   *) frames=$1 ;;
 esac
 scripts/deps.sh run
@@ -23,7 +26,10 @@ build/spirelle &
 viewer=$!
 window=$(viewer_window)
 timeout 30 xdotool windowfocus --sync "$window" ||
-  { echo "make-animation: the viewer's window took no focus within 30 s" >&2; exit 1; }
+  {
+    echo "make-animation: the viewer's window took no focus within 30 s" >&2
+    exit 1
+  }
 xdotool key space
 xdotool key --delay 2 $(printf 'Up %.0s' $(seq 110))
 xdotool mousemove --window "$window" 240 100 mousedown 1 mousemove --window "$window" 240 140 \

@@ -10,7 +10,10 @@ start_xvfb() {
   _private_x_server=$!
   local number
   read -r -t 30 number <&3 && [ -n "$number" ] ||
-    { echo "$(basename "$0"): Xvfb did not start within 30 s" >&2; exit 1; }
+    {
+      echo "$(basename "$0"): Xvfb did not start within 30 s" >&2
+      exit 1
+    }
   export DISPLAY=":$number"
 }
 
@@ -21,7 +24,10 @@ stop_xvfb() {
 viewer_window() {
   local window
   window=$(timeout 30 xdotool search --sync --name '^Spirelle$' | head -n 1)
-  [ -n "$window" ] || { echo "$(basename "$0"): the viewer's window did not appear within 30 s" >&2; exit 1; }
+  [ -n "$window" ] || {
+    echo "$(basename "$0"): the viewer's window did not appear within 30 s" >&2
+    exit 1
+  }
   echo "$window"
 }
 
@@ -47,6 +53,10 @@ await_picture() {
 # Waits for the viewer to end and returns its status.
 await_exit() {
   timeout 30 tail --pid="$1" -f /dev/null ||
-    { echo "$(basename "$0"): the viewer did not end within 30 s" >&2; kill "$1"; exit 1; }
+    {
+      echo "$(basename "$0"): the viewer did not end within 30 s" >&2
+      kill "$1"
+      exit 1
+    }
   wait "$1"
 }

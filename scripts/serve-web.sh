@@ -4,8 +4,14 @@
 # its index.html declares it. Usage: scripts/serve-web.sh [port]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ "$*" =~ ^[0-9]*$ ]] || { echo "usage: $0 [port]" >&2; exit 2; }
+[[ "$*" =~ ^[0-9]*$ ]] || {
+  echo "usage: $0 [port]" >&2
+  exit 2
+}
 port=${1:-8480}
-[ -f build-web/index.html ] || { echo "serve-web: no build-web/index.html; run scripts/build-web.sh first" >&2; exit 1; }
+[ -f build-web/index.html ] || {
+  echo "serve-web: no build-web/index.html; run scripts/build-web.sh first" >&2
+  exit 1
+}
 echo "Spirelle is at http://127.0.0.1:$port/ (Ctrl-C stops the server)"
 exec python3 -m instruments.site build-web "$port"

@@ -19,12 +19,25 @@ source scripts/lib.sh
 runs=20
 load=no
 suites=()
-usage() { echo "usage: $0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]" >&2; exit 2; }
+usage() {
+  echo "usage: $0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]" >&2
+  exit 2
+}
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage; runs=$2; shift 2 ;;
-    --load) load=yes; shift ;;
-    desktop | sanitize | memory | web | arm64) suites+=("$1"); shift ;;
+    --runs)
+      [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage
+      runs=$2
+      shift 2
+      ;;
+    --load)
+      load=yes
+      shift
+      ;;
+    desktop | sanitize | memory | web | arm64)
+      suites+=("$1")
+      shift
+      ;;
     *) usage ;;
   esac
 done
@@ -34,10 +47,14 @@ logs=build-soak
 step soak "$logs/prepare.log"
 prepare() {
   case "$1" in
-    desktop | memory) quietly scripts/deps.sh test || fail "could not install the test tools"
-                      configure_and_build desktop ;;
-    sanitize) quietly scripts/deps.sh test || fail "could not install the test tools"
-              configure_and_build sanitize ;;
+    desktop | memory)
+      quietly scripts/deps.sh test || fail "could not install the test tools"
+      configure_and_build desktop
+      ;;
+    sanitize)
+      quietly scripts/deps.sh test || fail "could not install the test tools"
+      configure_and_build sanitize
+      ;;
     web) scripts/build-web.sh --test ;;
     arm64) scripts/build-cross.sh arm64 ;;
   esac

@@ -5,7 +5,10 @@
 # Usage: scripts/sweep-trig.sh [N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ "$*" =~ ^[0-9]{0,3}$ ]] || { echo "usage: $0 [N]" >&2; exit 2; }
+[[ "$*" =~ ^[0-9]{0,3}$ ]] || {
+  echo "usage: $0 [N]" >&2
+  exit 2
+}
 scripts/deps.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target trig_sweep -j "$(nproc)" >/dev/null

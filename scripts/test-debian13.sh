@@ -18,8 +18,15 @@ source scripts/lib.sh
 mode=step
 case "${1:-}" in
   "") ;;
-  --prepare) mode=prepare; [ $# -eq 1 ] || mode=usage ;;
-  --) shift; mode=run; [ $# -gt 0 ] || mode=usage ;;
+  --prepare)
+    mode=prepare
+    [ $# -eq 1 ] || mode=usage
+    ;;
+  --)
+    shift
+    mode=run
+    [ $# -gt 0 ] || mode=usage
+    ;;
   *) mode=usage ;;
 esac
 if [ "$mode" = usage ]; then
@@ -100,13 +107,17 @@ fi
 quietly in_root update-ca-certificates || fail "could not update the root's certificates"
 
 case "$mode" in
-  run) exec > >(tee "$(step_log)") 2>&1
-       in_root "$@"
-       exit ;;
+  run)
+    exec > >(tee "$(step_log)") 2>&1
+    in_root "$@"
+    exit
+    ;;
   # Every package the step installs there, as the step's own commands would install them.
-  prepare) quietly in_root scripts/deps.sh test && quietly in_root scripts/deps.sh web
-           say "the root was ready in $SECONDS s" >>"$(step_log)"
-           exit ;;
+  prepare)
+    quietly in_root scripts/deps.sh test && quietly in_root scripts/deps.sh web
+    say "the root was ready in $SECONDS s" >>"$(step_log)"
+    exit
+    ;;
 esac
 
 # The desktop build and its tests, whose counts the root's run reports in its own tree.
@@ -131,8 +142,7 @@ quietly in_root scripts/deps.sh test || fail "could not install the package test
 quietly in_root apt-get install -y -q --no-install-recommends "$deb" ||
   fail "apt-get could not install $(basename "$package") on Debian 13"
 if quietly in_root python3 -m tests.e2e.test_install --package "$deb" \
-     --counter /spirelle/build/instruments/libframecount.so Install.test_debian_package_installs_and_runs
-then
+  --counter /spirelle/build/instruments/libframecount.so Install.test_debian_package_installs_and_runs; then
   passed=$((passed + 1))
   say "the Debian 12 package installed, passed lintian and drew there ($((SECONDS - started)) s)"
 else

@@ -18,7 +18,10 @@ source scripts/lib.sh
 
 case "$*" in
   "" | --quick) ;;
-  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+  *)
+    echo "usage: $0 [--quick]" >&2
+    exit 2
+    ;;
 esac
 if [ "${1:-}" = --quick ]; then
   scripts/deps.sh run
@@ -85,7 +88,10 @@ timed debian13 scripts/test-debian13.sh
 timed cross scripts/build-cross.sh --test arm64 s390x
 
 echo
-echo "The test command's steps, building included: $(IFS=,; echo "${durations[*]}" | sed 's/,/, /g')"
+echo "The test command's steps, building included: $(
+  IFS=,
+  echo "${durations[*]}" | sed 's/,/, /g'
+)"
 grep -v '^\*\*\*' "$report"
 awk '/^[^*].* passed, / { passed += $2; failed += $4; skipped += $6 }
      END { printf "total: %d passed, %d failed, %d skipped\n", passed, failed, skipped }' \

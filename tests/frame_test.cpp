@@ -67,7 +67,11 @@ TEST(WebGlLayer, RefusedCallsReportDesktopErrorsFirstOneKept)
         {[] { glPointSize(-1.0f); }, GL_INVALID_VALUE},
         {[] { glPointSize(0.0f); }, GL_INVALID_VALUE},
         {[] { glClear(0x1); }, GL_INVALID_VALUE},
-        {[] { GLfloat values[16]; glGetFloatv(0x1234, values); }, GL_INVALID_ENUM},
+        {[] {
+             GLfloat values[16];
+             glGetFloatv(0x1234, values);
+         },
+         GL_INVALID_ENUM},
     };
     for (const auto& refused : cases) {
         refused.call();
@@ -84,14 +88,15 @@ TEST(WebGlLayer, InsideABatchOnlyVerticesAndItsEndAreAllowed)
     glTranslatef(1.0f, 0.0f, 0.0f);
     glPushMatrix();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));  // refused, and the error kept
-    glEnd();                                                     // an empty batch draws nothing
+    glEnd();                                                    // an empty batch draws nothing
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(WebGlLayer, MatrixStacksHaveMesasDepths)
 {
-    for (const auto& [mode, depth] : {std::pair{GL_MODELVIEW, 32}, {GL_PROJECTION, 32}, {GL_TEXTURE, 10}}) {
+    for (const auto& [mode, depth] :
+         {std::pair{GL_MODELVIEW, 32}, {GL_PROJECTION, 32}, {GL_TEXTURE, 10}}) {
         glMatrixMode(mode);
         for (int pushes = 1; pushes < depth; ++pushes) {
             glPushMatrix();

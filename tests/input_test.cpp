@@ -91,7 +91,7 @@ TEST(Input, TenZoomPressesEachWay)
         specialKeyPressed(in, keys::up);
         specialKeyPressed(out, keys::down);
     }
-    EXPECT_EQ(in.zoom, 0x1.cf0b2ep-1f);  // about 0.9043822
+    EXPECT_EQ(in.zoom, 0x1.cf0b2ep-1f);   // about 0.9043822
     EXPECT_EQ(out.zoom, 0x1.1b10eep+0f);  // about 1.1057271
 }
 

@@ -209,8 +209,8 @@ TEST(StarField, MatchesIndependentlyDerivedPositions)
             spinRate = c.spinRate;
             stars = starsAt(tick, spinRate);
         }
-        SCOPED_TRACE(testing::Message() << "tick " << c.tick << ", rate " << c.spinRate << ", star "
-                                        << c.star);
+        SCOPED_TRACE(testing::Message()
+                     << "tick " << c.tick << ", rate " << c.spinRate << ", star " << c.star);
         EXPECT_EQ(stars.at(c.star), (Vertex{c.x, c.y}));
     }
 }
@@ -235,15 +235,17 @@ TEST(StarField, EachStarIsTheSameWhateverTheCount)
 namespace {
 // Where the library is glibc, the model must agree with the plain formulas to the bit (at
 // these ticks: glibc's pow rounds a few radii the other way, which moves each of 19 stars
-// by a float step at 1 to 17 of the 2^32 ticks). The x87 build is meant to be these formulas with its own library. Sine and
-// cosine stay separate calls, through pointers the compiler cannot see through.
+// by a float step at 1 to 17 of the 2^32 ticks). The x87 build is meant to be these formulas with
+// its own library. Sine and cosine stay separate calls, through pointers the compiler cannot see
+// through.
 std::vector<Vertex> plainStars(std::int32_t tick, float spinRate)
 {
     double (*const volatile sine)(double) = std::sin;
     double (*const volatile cosine)(double) = std::cos;
     std::vector<Vertex> stars;
-    forEachPlainStar(25000, tick, spinRate, sine, cosine,
-                     [&](float x, float y) { stars.push_back({x, y}); });
+    forEachPlainStar(25000, tick, spinRate, sine, cosine, [&](float x, float y) {
+        stars.push_back({x, y});
+    });
     return stars;
 }
 }  // namespace
@@ -358,9 +360,9 @@ TEST(StarField, InnerStarsLapOuterOnes)
             const double rj = std::hypot(start[j].x, start[j].y);
             if (ri < 0.5 * rj) {
                 const auto travel = [&](std::size_t k) {
-                    return std::remainder(std::atan2(later[k].y, later[k].x)
-                                              - std::atan2(start[k].y, start[k].x),
-                                          2 * std::numbers::pi);
+                    return std::remainder(
+                        std::atan2(later[k].y, later[k].x) - std::atan2(start[k].y, start[k].x),
+                        2 * std::numbers::pi);
                 };
                 ASSERT_GT(travel(i), travel(j)) << "stars " << i << " and " << j;
             }

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace {
-constexpr GLenum contextLost = 0x9242;      // CONTEXT_LOST_WEBGL
+constexpr GLenum contextLost = 0x9242;  // CONTEXT_LOST_WEBGL
 constexpr double pi = 3.14159265358979323846;
 
 // Column-major, as OpenGL stores it: element (row, column) is at [column * 4 + row].
@@ -29,9 +29,9 @@ Matrix multiply(const Matrix& a, const Matrix& b)
     Matrix product;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            product[column * 4 + row] =
-                a[row] * b[column * 4] + a[4 + row] * b[column * 4 + 1] +
-                a[8 + row] * b[column * 4 + 2] + a[12 + row] * b[column * 4 + 3];
+            product[column * 4 + row] = a[row] * b[column * 4] + a[4 + row] * b[column * 4 + 1] +
+                                        a[8 + row] * b[column * 4 + 2] +
+                                        a[12 + row] * b[column * 4 + 3];
         }
     }
     return product;
@@ -257,10 +257,17 @@ void glMatrixMode(GLenum mode)
         return;
     }
     switch (mode) {
-    case GL_MODELVIEW: layer.mode = MatrixMode::modelView; break;
-    case GL_PROJECTION: layer.mode = MatrixMode::projection; break;
-    case GL_TEXTURE: layer.mode = MatrixMode::texture; break;
-    default: record(GL_INVALID_ENUM);
+    case GL_MODELVIEW:
+        layer.mode = MatrixMode::modelView;
+        break;
+    case GL_PROJECTION:
+        layer.mode = MatrixMode::projection;
+        break;
+    case GL_TEXTURE:
+        layer.mode = MatrixMode::texture;
+        break;
+    default:
+        record(GL_INVALID_ENUM);
     }
 }
 
@@ -273,10 +280,18 @@ void glGetFloatv(GLenum name, GLfloat* values)
     }
     MatrixMode which = MatrixMode::modelView;
     switch (name) {
-    case GL_MODELVIEW_MATRIX: which = MatrixMode::modelView; break;
-    case GL_PROJECTION_MATRIX: which = MatrixMode::projection; break;
-    case GL_TEXTURE_MATRIX: which = MatrixMode::texture; break;
-    default: record(GL_INVALID_ENUM); return;
+    case GL_MODELVIEW_MATRIX:
+        which = MatrixMode::modelView;
+        break;
+    case GL_PROJECTION_MATRIX:
+        which = MatrixMode::projection;
+        break;
+    case GL_TEXTURE_MATRIX:
+        which = MatrixMode::texture;
+        break;
+    default:
+        record(GL_INVALID_ENUM);
+        return;
     }
     const Matrix& top = layer.stack(which).top();
     std::copy(top.begin(), top.end(), values);

@@ -51,7 +51,10 @@ class Builds:
     def viewer_on(self, xvfb, binary, preload=None, **kwargs):
         """A run of binary (a path) on xvfb, under this build's emulator, with the frame
         counter preloaded unless preload names a spy."""
-        return Viewer(xvfb, binary, preload=preload or self.counter, emulation=self.emulation,
+        return Viewer(xvfb,
+                      binary,
+                      preload=preload or self.counter,
+                      emulation=self.emulation,
                       **kwargs)
 
 
@@ -63,6 +66,8 @@ def parse(argv, needs, prog=None):
     for name, meaning in OPTIONS.items():
         parser.add_argument("--" + name, required=name in needs, help=meaning)
     args, rest = parser.parse_known_args(argv)
-    paths = {name: os.path.abspath(value) if name in ("site", "puppeteer") and value else value
-             for name, value in vars(args).items()}
+    paths = {
+        name: os.path.abspath(value) if name in ("site", "puppeteer") and value else value
+        for name, value in vars(args).items()
+    }
     return Builds(**paths), rest

@@ -8,13 +8,17 @@ from tests.e2e.harness import run_tests
 
 
 class Environment(unittest.TestCase):
+
     def run_without_window(self, display, args=()):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         if display is not None:
             env["DISPLAY"] = display
-        result = subprocess.run([self.builds.viewer, *args], env=env, capture_output=True,
-                                text=True, timeout=30)
+        result = subprocess.run([self.builds.viewer, *args],
+                                env=env,
+                                capture_output=True,
+                                text=True,
+                                timeout=30)
         assert_no_sanitizer_report(result.stderr)
         return result
 
@@ -38,8 +42,10 @@ class Environment(unittest.TestCase):
     def test_glut_options_and_unknown_arguments_reach_glut(self):
         with Xvfb() as xvfb:
             # With DISPLAY unset, only GLUT's -display option can name the server.
-            viewer = self.builds.viewer_on(xvfb, self.builds.viewer,
-                                           args=["-display", xvfb.display], display_env=False)
+            viewer = self.builds.viewer_on(xvfb,
+                                           self.builds.viewer,
+                                           args=["-display", xvfb.display],
+                                           display_env=False)
             self.addCleanup(viewer.close)
             self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
             self.assertEqual(viewer.quit(), 0)

@@ -15,8 +15,10 @@ from tests.e2e.harness import run_tests
 ICON_SIZES = (48, 128, 256)
 # The libraries the viewer links: C library, freeglut, GLU and GL (through GLVND), and on
 # armhf GCC's support library (unwinding, 64-bit integers to float).
-RUNTIME_PACKAGES = {"libc6", "libglut3.12", "libglu1-mesa", "libglu1", "libglx0",
-                    "libopengl0", "libgl1", "libgcc-s1"}
+RUNTIME_PACKAGES = {
+    "libc6", "libglut3.12", "libglu1-mesa", "libglu1", "libglx0", "libopengl0", "libgl1",
+    "libgcc-s1"
+}
 
 
 def run(*args, check=True, **kwargs):
@@ -51,6 +53,7 @@ def stand_in(folder):
 
 
 class Install(unittest.TestCase):
+
     def temporary_directory(self):
         path = tempfile.mkdtemp(prefix="spirelle-install-")
         self.addCleanup(shutil.rmtree, path)
@@ -85,7 +88,7 @@ class Install(unittest.TestCase):
 
         entry = os.path.join(prefix, "share", "applications", "spirelle.desktop")
         self.assertEqual(run("desktop-file-validate", entry).stdout, "")
-        (metainfo,) = glob.glob(os.path.join(prefix, "share", "metainfo", "*.metainfo.xml"))
+        (metainfo, ) = glob.glob(os.path.join(prefix, "share", "metainfo", "*.metainfo.xml"))
         validation = run("appstreamcli", "validate", "--no-net", "--no-color", metainfo).stdout
         self.assertNotRegex(validation, r"(?m)^[EW]:", validation)
 
@@ -111,16 +114,18 @@ class Install(unittest.TestCase):
         if not deb:
             packages = self.temporary_directory()
             run("cpack", "-B", packages, cwd=self.builds.build_dir)
-            (deb,) = [os.path.join(packages, f) for f in os.listdir(packages) if f.endswith(".deb")]
+            (deb, ) = [
+                os.path.join(packages, f) for f in os.listdir(packages) if f.endswith(".deb")
+            ]
 
         # Informational tags may stay; errors and warnings fail the package.
         lintian = subprocess.run(["lintian", "--fail-on", "error,warning", deb],
-                                 capture_output=True, text=True)
+                                 capture_output=True,
+                                 text=True)
         self.assertEqual(lintian.returncode, 0, lintian.stdout + lintian.stderr)
 
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout
-        names = {alternative.split()[0] for dependency in depends.split(",")
-                 for alternative in dependency.split("|")}
+        names = {choice.split()[0] for need in depends.split(",") for choice in need.split("|")}
         self.assertLessEqual(names, RUNTIME_PACKAGES)
         self.assertIn("libglut3.12", names)
 
@@ -165,6 +170,7 @@ class Install(unittest.TestCase):
             "--counter", self.builds.counter, *emulation,
             "Install.test_debian_package_installs_and_runs")
         self.assertEqual(installed("spirelle"), before)
+
 
 if __name__ == "__main__":
     run_tests(("build-dir", "counter"), Install)

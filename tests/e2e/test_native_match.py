@@ -9,18 +9,22 @@ from tests.e2e.harness import run_tests
 
 def view_text(state):
     """The view as the native probe's SPIRELLE_TEST_VIEW takes it."""
-    return "%d %s %s %s %s" % (state["tick"], *(float.hex(state[name]) for name in
-                                                ("spinRate", "zoom", "angleX", "angleY")))
+    return "%d %s %s %s %s" % (state["tick"],
+                               *(float.hex(state[name])
+                                 for name in ("spinRate", "zoom", "angleX", "angleY")))
 
 
 class NativeMatch(unittest.TestCase):
+
     def test_three_views_draw_what_the_native_build_draws(self):
         # The other CPU's run takes the inputs; this machine's build then starts at each view.
         builds = self.builds
         views, report, vertices = three_views(builds.probe, builds.spy, builds.emulation)
         with Xvfb() as xvfb:
             for pixels, state in views:
-                viewer = Viewer(xvfb, builds.desktop_probe, preload=builds.desktop_spy,
+                viewer = Viewer(xvfb,
+                                builds.desktop_probe,
+                                preload=builds.desktop_spy,
                                 env={"SPIRELLE_TEST_VIEW": view_text(state)})
                 try:
                     drawn = viewer.settled_screenshot().pixels

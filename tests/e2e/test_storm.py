@@ -20,15 +20,14 @@ from tests.vectors.star_vectors import f32
 SCREEN = (2048, 1600)
 ORIGIN = (10, 10)  # the window's top-left corner on the screen; resizes keep it
 
-PRINTABLE = (
-    [chr(c) for c in range(ord("a"), ord("z") + 1)]
-    + [chr(c) for c in range(ord("A"), ord("Z") + 1)]
-    + [str(d) for d in range(10)]
-    + "comma period slash semicolon apostrophe bracketleft bracketright minus equal grave "
-      "backslash exclam at numbersign dollar percent asciicircum ampersand asterisk "
-      "parenleft parenright underscore plus braceleft braceright colon quotedbl less "
-      "greater question bar asciitilde Return Tab BackSpace Delete".split()
-)
+PRINTABLE = ([chr(c) for c in range(ord("a"),
+                                    ord("z") + 1)] +
+             [chr(c) for c in range(ord("A"),
+                                    ord("Z") + 1)] + [str(d) for d in range(10)] +
+             "comma period slash semicolon apostrophe bracketleft bracketright minus equal grave "
+             "backslash exclam at numbersign dollar percent asciicircum ampersand asterisk "
+             "parenleft parenright underscore plus braceleft braceright colon quotedbl less "
+             "greater question bar asciitilde Return Tab BackSpace Delete".split())
 IGNORED_SPECIAL = [f"F{n}" for n in range(1, 13)] + ["Prior", "Next", "Home", "End", "Insert"]
 
 
@@ -177,9 +176,12 @@ class Abuse(OnPrivateX):
                                    "windowsize") for word in chunk)
             viewer.xdotool(*chunk)
             self.assertIsNone(viewer.process.poll(), "the viewer died")
-        print(f"storm: {count} actions, {events} X requests in "
-              f"{time.monotonic() - started:.1f} s (replay: STORM_SEED={seed} "
-              f"STORM_ACTIONS={count})", file=sys.stderr, flush=True)
+        print(
+            f"storm: {count} actions, {events} X requests in "
+            f"{time.monotonic() - started:.1f} s (replay: STORM_SEED={seed} "
+            f"STORM_ACTIONS={count})",
+            file=sys.stderr,
+            flush=True)
 
         # Still responsive: back to a normal size, a rate change visibly moves the stars.
         viewer.resize(480, 240)
@@ -196,8 +198,8 @@ class Abuse(OnPrivateX):
         state = state_of(viewer.stderr)
         expected = storm.model
         self.assertEqual(
-            (state["spinRate"], state["zoom"], state["angleX"], state["angleY"],
-             state["animating"], state["dragging"]),
+            (state["spinRate"], state["zoom"], state["angleX"], state["angleY"], state["animating"],
+             state["dragging"]),
             (expected.spin_rate, expected.zoom, expected.angle_x, expected.angle_y, 0, 0))
         self.assertGreater(state["tick"], 0)
 
@@ -211,6 +213,7 @@ def readings(rss_path):
 
 
 class Memory(unittest.TestCase):
+
     @unittest.skipIf(os.environ.get("SPIRELLE_SANITIZED"),
                      "a sanitizer's allocator keeps freed memory on purpose")
     def test_resident_memory_stays_flat_over_twenty_thousand_frames(self):
@@ -220,11 +223,15 @@ class Memory(unittest.TestCase):
         # Side by side; a failure in either run fails the test with its own message.
         names = ("viewer", "precomputed")
         with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
-            growth = dict(zip(names, pool.map(lambda name: self.resident_growth(getattr(self.builds, name)), names)))
-        print(f"\nresident memory from frame 1,000 to 20,000: viewer {growth['viewer']}, "
-              f"control {growth['precomputed']}", file=sys.stderr)
-        (viewer_start, viewer_end), (control_start, control_end) = (
-            growth["viewer"], growth["precomputed"])
+            growth = dict(
+                zip(names,
+                    pool.map(lambda name: self.resident_growth(getattr(self.builds, name)), names)))
+        print(
+            f"\nresident memory from frame 1,000 to 20,000: viewer {growth['viewer']}, "
+            f"control {growth['precomputed']}",
+            file=sys.stderr)
+        (viewer_start, viewer_end), (control_start, control_end) = (growth["viewer"],
+                                                                    growth["precomputed"])
         self.assertLessEqual((viewer_end - viewer_start) - (control_end - control_start), 1024)
 
     def resident_growth(self, binary):

@@ -9,9 +9,12 @@ WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
 
 
 class ViewerTest(OnPrivateX):
+
     def start(self, binary="viewer", spy=False, **kwargs):
-        viewer = self.builds.viewer_on(self.xvfb, getattr(self.builds, binary),
-                                       preload=self.builds.spy if spy else None, **kwargs)
+        viewer = self.builds.viewer_on(self.xvfb,
+                                       getattr(self.builds, binary),
+                                       preload=self.builds.spy if spy else None,
+                                       **kwargs)
         self.addCleanup(viewer.close)
         return viewer
 
@@ -28,6 +31,7 @@ class ViewerTest(OnPrivateX):
 
 
 class Window(ViewerTest):
+
     def test_title_position_and_size(self):
         viewer = self.start()
         self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
@@ -66,6 +70,7 @@ class Window(ViewerTest):
 
 
 class Animation(ViewerTest):
+
     def test_runs_then_holds_still_while_paused_then_resumes(self):
         viewer = self.start()
         first = viewer.settled_screenshot()
@@ -104,10 +109,12 @@ def frame_matrices(state, width=480, height=240):
     """The model-view and projection a frame must set up, column by column, worked out here
     from the view state alone: a perspective of 50 degrees from 0.1 to 200, the eye 6 units
     from the disc, the zoom on every axis, then angleX about X and angleY about Y."""
+
     def product(*factors):
         result = factors[0]
         for m in factors[1:]:
-            result = [[sum(result[r][k] * m[k][c] for k in range(4)) for c in range(4)] for r in range(4)]
+            result = [[sum(result[r][k] * m[k][c] for k in range(4)) for c in range(4)]
+                      for r in range(4)]
         return result
 
     def rotation(degrees, a, b):  # in the plane of axes a and b
@@ -126,6 +133,7 @@ def frame_matrices(state, width=480, height=240):
 
 
 class Output(ViewerTest):
+
     def test_the_last_frame_has_exact_vertices_under_the_view_states_transform(self):
         viewer = self.paused(binary="probe", spy=True)
         viewer.keys(*["Up"] * 30, delay_ms=1)
@@ -143,8 +151,9 @@ class Output(ViewerTest):
             off = [(i, a, b) for i, (a, b) in enumerate(zip(drawn, expected)) if abs(a - b) > 1e-5]
             self.assertEqual(off, [], name + ": (element, drawn, expected)")
         drawn = viewer.vertices()
-        expected = [v for star in field(state["tick"], state["spinRate"])
-                    for v in (star[4], star[5], 0.0)]
+        expected = [
+            v for star in field(state["tick"], state["spinRate"]) for v in (star[4], star[5], 0.0)
+        ]
         self.assertEqual(len(drawn), 3 * 25000)
         mismatches = sum(1 for a, b in zip(drawn, expected) if a != b)
         self.assertEqual(mismatches, 0)
@@ -152,8 +161,9 @@ class Output(ViewerTest):
     def test_pending_gl_errors_are_reported_one_per_frame(self):
         # Six codes are injected as if pending together, two of them unknown to GLU; then
         # comes a real error, raised by the driver for a point size of -1 in the first frame.
-        viewer = self.start(spy=True, env={"GLSPY_ERRORS": "0x500,0x501,0x502,0x505,0x507,0xbeef",
-                                           "GLSPY_PROVOKE": "1"})
+        viewer = self.start(
+            spy=True,
+            env={"GLSPY_ERRORS": "0x500,0x501,0x502,0x505,0x507,0xbeef", "GLSPY_PROVOKE": "1"})
         viewer.await_frames(8)
         self.assertQuits(viewer)
         self.assertEqual(viewer.stdout.splitlines(), [

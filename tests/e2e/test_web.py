@@ -72,7 +72,8 @@ class Page(unittest.TestCase):
             self.page.emulate(*screen)
         if before_load:
             self.page.before_load(before_load)
-        self.page.goto("http://127.0.0.1:%d/" % server.server_address[1] if server else self.address)
+        self.page.goto("http://127.0.0.1:%d/" %
+                       server.server_address[1] if server else self.address)
         if webgl:
             self.await_first_frame()
         return server
@@ -112,8 +113,9 @@ class Page(unittest.TestCase):
 
     def matrices(self):
         """The probe's model-view and projection at its last glBegin, in hex."""
-        return dict(line.split(None, 1) for line in self.page.evaluate(
-            "Module.UTF8ToString(Module._spirelleMatrices())").splitlines())
+        return dict(
+            line.split(None, 1) for line in self.page.evaluate(
+                "Module.UTF8ToString(Module._spirelleMatrices())").splitlines())
 
     def await_frames(self, count, timeout=10):
         self.until(lambda: self.frames() >= count, "%d frames awaited" % count, timeout)
@@ -178,17 +180,19 @@ class Page(unittest.TestCase):
         self.assert_paused()
         still = self.page.capture()
         self.assertLessEqual(set(still.getdata()), {(0, 0, 0), (255, 255, 255)})
-        off_axes = [1 for (x, y) in ((i % 480, i // 480) for i, p in enumerate(still.getdata()) if p[0])
-                    if abs(x - 240) > 2 and abs(y - 120) > 2]
+        off_axes = [
+            1 for (x, y) in ((i % 480, i // 480) for i, p in enumerate(still.getdata()) if p[0])
+            if abs(x - 240) > 2 and abs(y - 120) > 2
+        ]
         self.assertGreater(len(off_axes), 3000)
         self.assertEqual(self.page.errors(), [])
 
     def test_the_buttons_are_named_for_assistive_technology(self):
         self.needs("accessibility")
         self.open()
-        self.assertEqual(self.page.accessible_names("button"),
-                         ["Zoom out", "Zoom in", "Slower", "Faster", "Pause or resume", "Quit",
-                          "Full screen"])
+        self.assertEqual(
+            self.page.accessible_names("button"),
+            ["Zoom out", "Zoom in", "Slower", "Faster", "Pause or resume", "Quit", "Full screen"])
 
     def test_space_pauses_and_resumes_and_the_rate_keys_redraw_while_paused(self):
         self.open()
@@ -228,16 +232,18 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.errors(), [])
 
     def test_the_canvas_shows_the_desktop_pixels_for_the_same_view(self):
-        self.assertTrue(self.builds.desktop_probe and os.path.exists(self.builds.desktop_probe),
-                        "no desktop test build (--desktop-probe): scripts/build-web.sh --test "
-                        "builds it and gives it")
+        self.assertTrue(
+            self.builds.desktop_probe and os.path.exists(self.builds.desktop_probe),
+            "no desktop test build (--desktop-probe): scripts/build-web.sh --test "
+            "builds it and gives it")
         views, matrices = desktop_views(self.builds)
         self.open(program=self.builds.probe)
         self.press(" ")
         self.assert_paused()
         for desktop, state in views:
             self.set_view(state)
-            assert_shows_desktop(self, self.settled_capture().tobytes(), desktop,
+            assert_shows_desktop(self,
+                                 self.settled_capture().tobytes(), desktop,
                                  "%s, %s" % (self.ENGINE.NAME, state))
         # The last view's matrices, as the layer holds them and as desktop OpenGL did: equal
         # element by element, or a star near the eye could be clipped on one and not the other.
@@ -317,8 +323,9 @@ class Page(unittest.TestCase):
         self.assertTrue(width > 480 and height > 240, (width, height))
         self.assert_sharp_and_round(1)
         self.press("Escape")
-        self.until(lambda: self.page.evaluate("!document.fullscreenElement") and
-                   self.page.evaluate(size)[:2] == [480, 240], "full screen stays")
+        self.until(
+            lambda: self.page.evaluate("!document.fullscreenElement") and self.page.evaluate(size)
+            [:2] == [480, 240], "full screen stays")
         self.assertEqual(self.settled_capture(), windowed)
         self.assertIsNone(self.exit_status())
         self.assertEqual(self.page.errors(), [])
@@ -365,7 +372,8 @@ class Page(unittest.TestCase):
     def tap(self, label, hold=0.0):
         x, y = self.page.evaluate(
             "(() => { const r = document.querySelector('[aria-label=\"%s\"]')"
-            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()" % label)
+            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()" %
+            label)
         self.page.touch("touchStart", x, y)
         time.sleep(hold)
         self.page.touch("touchEnd", x, y)
@@ -383,7 +391,7 @@ class Page(unittest.TestCase):
 
     def test_on_a_phone_it_fits_turns_by_touch_and_its_buttons_press_keys(self):
         self.needs("emulated screen")
-        self.open(program=self.builds.probe, screen=PHONE + (True,))
+        self.open(program=self.builds.probe, screen=PHONE + (True, ))
         width, left, right, css_width, css_height = self.page.evaluate(
             "(() => { var r = Module.canvas.getBoundingClientRect(); return [document."
             "documentElement.scrollWidth, r.left, r.right, r.width, r.height]; })()")
@@ -406,7 +414,8 @@ class Page(unittest.TestCase):
         for send in (self.page.touch, self.page.mouse):
             before = self.state()
             for step in range(4):
-                send(("touchStart", "touchMove", "touchMove", "touchEnd")[step], x + 15 * step, y + 10 * step)
+                send(("touchStart", "touchMove", "touchMove", "touchEnd")[step], x + 15 * step,
+                     y + 10 * step)
             after = self.state()
             turned.append((after["angleY"] - before["angleY"], after["angleX"] - before["angleX"]))
         self.assertEqual(turned[0], turned[1])
@@ -415,8 +424,8 @@ class Page(unittest.TestCase):
 
         start = self.state()
         for label, field, change in (("Zoom out", "zoom", lambda z: z * 0.99),
-                                     ("Zoom in", "zoom", lambda z: z / 0.99),
-                                     ("Faster", "spinRate", lambda r: r + 0.001),
+                                     ("Zoom in", "zoom", lambda z: z / 0.99), ("Faster", "spinRate",
+                                                                               lambda r: r + 0.001),
                                      ("Slower", "spinRate", lambda r: r - 0.001)):
             expected = change(self.state()[field])
             self.tap(label)
@@ -454,8 +463,10 @@ class Page(unittest.TestCase):
 
     def storm(self, storm):
         self.open(program=self.builds.probe)
-        keys = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Enter", "Home",
-                "PageDown"]
+        keys = [
+            "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Enter", "Home",
+            "PageDown"
+        ]
         deadline = time.monotonic() + 4
         while time.monotonic() < deadline:
             if storm.random() < 0.7:

@@ -22,8 +22,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spirelleState()
     return line.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void spirelleSetView(std::int32_t tick, float spinRate,
-                                                     float zoom, float angleX, float angleY)
+extern "C" EMSCRIPTEN_KEEPALIVE void spirelleSetView(std::int32_t tick, float spinRate, float zoom,
+                                                     float angleX, float angleY)
 {
     viewState.tick = tick;
     viewState.spinRate = spinRate;

@@ -66,7 +66,8 @@ Sweep sweep(const std::vector<float>& angles)
     for (const float angle : angles) {
         const RoundedSinCos rounded = roundedSinCos(angle);
         for (const float value : {rounded.sine, rounded.cosine}) {
-            const std::uint32_t bits = std::isnan(value) ? 0x7FC00000u : bitCast<std::uint32_t>(value);
+            const std::uint32_t bits =
+                std::isnan(value) ? 0x7FC00000u : bitCast<std::uint32_t>(value);
             result.digest.addWord(bits);
         }
         if (libraryIsTheReference || !exactDoubleArithmetic) {
@@ -90,7 +91,8 @@ Sweep sweep(const std::vector<float>& angles)
             }
         }
         if (std::fabs(angle) < 0x1p32f && std::isfinite(angle) && !closeToTheSlowValues(angle)) {
-            wrong.add("fast path far from the slow path's values at " + describe(angle, fast, slow));
+            wrong.add("fast path far from the slow path's values at " +
+                      describe(angle, fast, slow));
         }
     }
     EXPECT_TRUE(wrong.none());
@@ -125,7 +127,7 @@ private:
 float angleOf(std::uint32_t sign, int exponent, std::uint32_t mantissa)
 {
     return bitCast<float>((sign << 31) | (static_cast<std::uint32_t>(exponent + 127) << 23) |
-                                (mantissa & 0x7FFFFFu));
+                          (mantissa & 0x7FFFFFu));
 }
 
 }  // namespace
@@ -188,11 +190,11 @@ TEST(RoundedSinCos, RoundsCorrectlyBesideMultiplesOfHalfPi)
 TEST(RoundedSinCos, RoundsCorrectlyNearHalfWayAndBeyondTheFastReduction)
 {
     const std::vector<float> unsettled = {
-        -0x1.fffffap-13f, 0x1.efbdecp-11f, 0x1.83fac2p-9f, 0x1.c5db48p-7f, 0x1.ad0664p-5f,
-        0x1.616598p-3f, 0x1.440c3ap-1f, 0x1.21497ep+1f, 0x1.f3c748p+3f, 0x1.8b3bfp+5f,
-        0x1.9e614ep+7f, 0x1.09dea4p+9f, 0x1.89bc62p+11f, 0x1.428b5ep+13f, 0x1.0eff0ap+15f,
-        0x1.9fdaap+16f, 0x1.b5eb6p+17f, 0x1.cece7cp+19f, 0x1.70807ep+21f, 0x1.3ae61ep+23f,
-        0x1.ed670cp+24f, 0x1.2b533ep+26f, 0x1.3790bep+28f, 0x1.a58edp+29f, 0x1.1eb0f6p+31f};
+        -0x1.fffffap-13f, 0x1.efbdecp-11f, 0x1.83fac2p-9f,  0x1.c5db48p-7f,  0x1.ad0664p-5f,
+        0x1.616598p-3f,   0x1.440c3ap-1f,  0x1.21497ep+1f,  0x1.f3c748p+3f,  0x1.8b3bfp+5f,
+        0x1.9e614ep+7f,   0x1.09dea4p+9f,  0x1.89bc62p+11f, 0x1.428b5ep+13f, 0x1.0eff0ap+15f,
+        0x1.9fdaap+16f,   0x1.b5eb6p+17f,  0x1.cece7cp+19f, 0x1.70807ep+21f, 0x1.3ae61ep+23f,
+        0x1.ed670cp+24f,  0x1.2b533ep+26f, 0x1.3790bep+28f, 0x1.a58edp+29f,  0x1.1eb0f6p+31f};
     const Sweep result = sweep(unsettled);
     EXPECT_EQ(result.settled, 0u);
     expectRecorded(result, 8081325259633614827u);

@@ -9,11 +9,14 @@ import xml.etree.ElementTree as ElementTree
 from tests.e2e.harness import run_suite
 
 HERE = pathlib.Path(__file__).resolve().parent
-_spec = importlib.util.spec_from_file_location("ctest_step", HERE.parents[1] / "scripts" / "ctest-step.py")
+_spec = importlib.util.spec_from_file_location("ctest_step",
+                                               HERE.parents[1] / "scripts" / "ctest-step.py")
 gate = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(gate)
-CASES = {case.get("name"): case
-         for case in ElementTree.parse(HERE / "ctest-junit.xml").getroot().findall("testcase")}
+CASES = {
+    case.get("name"): case
+    for case in ElementTree.parse(HERE / "ctest-junit.xml").getroot().findall("testcase")
+}
 LISTED = gate.expected_skips("web", [
     "# a comment line\n",
     "windows,web  skips  skipped by design\n",
@@ -28,8 +31,10 @@ def judge(*names, status=0, expected=LISTED):
 
 
 class Gate(unittest.TestCase):
+
     def test_reads_only_this_steps_expected_skips(self):
-        self.assertEqual(sorted(LISTED), ["skips", "web.*/*", "windows/StarField.MatchesThePlainFormulas"])
+        self.assertEqual(sorted(LISTED),
+                         ["skips", "web.*/*", "windows/StarField.MatchesThePlainFormulas"])
 
     def test_a_failure_or_a_crash_fails_the_step(self):
         verdict = judge("passes", "fails", "crashes", status=8)
@@ -47,7 +52,8 @@ class Gate(unittest.TestCase):
         verdict = judge("windows", "web.webkit")
         self.assertEqual(verdict.counts("web"), "web: 2 passed, 0 failed, 3 skipped")
         reasons = dict(verdict.skips)
-        self.assertEqual(reasons["windows/StarField.MatchesThePlainFormulas"], "musl is no reference")
+        self.assertEqual(reasons["windows/StarField.MatchesThePlainFormulas"],
+                         "musl is no reference")
         # A listed "cannot:" reason stands for the driver's own, and for no other reason.
         self.assertEqual(reasons["web.webkit/WebKitPage.test_policy"],
                          "WebKit cannot: script before load")

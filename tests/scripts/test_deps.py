@@ -10,8 +10,9 @@ import unittest
 from tests.e2e.harness import run_suite
 
 DEPS = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "deps.sh"
-RELEASE = next(line.split("=", 1)[1].strip().strip('"')
-               for line in open("/etc/os-release") if line.startswith("VERSION_CODENAME="))
+RELEASE = next(
+    line.split("=", 1)[1].strip().strip('"') for line in open("/etc/os-release")
+    if line.startswith("VERSION_CODENAME="))
 
 # Each stand-in logs its arguments. apt-get fails every update as a mirror in the middle of a
 # sync does, and every install that names no target release (all of them in mode "never").
@@ -34,6 +35,7 @@ echo 'E: Unable to correct problems, you have held broken packages.'; exit 100""
 
 
 class Deps(unittest.TestCase):
+
     def setUp(self):
         self.dir = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(subprocess.run, ["rm", "-rf", str(self.dir)])
@@ -44,9 +46,16 @@ class Deps(unittest.TestCase):
         self.log, self.pauses = self.dir / "apt.log", self.dir / "pauses"
 
     def deps(self, mode, part="windows-test"):
-        env = dict(os.environ, PATH=f"{self.dir}:{os.environ['PATH']}", MODE=mode, LOG=str(self.log),
-                   PAUSES=str(self.pauses), SPIRELLE_APT_STAMP=str(self.dir / "stamp"))
-        return subprocess.run(["bash", str(DEPS), part], env=env, capture_output=True, text=True,
+        env = dict(os.environ,
+                   PATH=f"{self.dir}:{os.environ['PATH']}",
+                   MODE=mode,
+                   LOG=str(self.log),
+                   PAUSES=str(self.pauses),
+                   SPIRELLE_APT_STAMP=str(self.dir / "stamp"))
+        return subprocess.run(["bash", str(DEPS), part],
+                              env=env,
+                              capture_output=True,
+                              text=True,
                               timeout=60)
 
     def calls(self, verb):
@@ -61,7 +70,8 @@ class Deps(unittest.TestCase):
             " (File has unexpected size (374820 != 376004). Mirror sync in progress?);"
             " installing from the indexes there are",
             "deps: the architectures' versions of some packages disagree; installing again with"
-            f" {RELEASE} as the target release"])
+            f" {RELEASE} as the target release"
+        ])
         self.assertEqual(len(self.calls("update")), 3)
         self.assertLessEqual(sum(map(int, self.pauses.read_text().split())), 60)
         installs = self.calls("install")
@@ -78,10 +88,11 @@ class Deps(unittest.TestCase):
     def test_an_install_that_fails_after_the_fallback_names_its_packages(self):
         result = self.deps("never")
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr.splitlines()[-1],
-                         "deps: could not install wine wine64 wine32:i386 libgl1:i386"
-                         " libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb x11-utils xdotool imagemagick:"
-                         " Unable to correct problems, you have held broken packages.")
+        self.assertEqual(
+            result.stderr.splitlines()[-1],
+            "deps: could not install wine wine64 wine32:i386 libgl1:i386"
+            " libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb x11-utils xdotool imagemagick:"
+            " Unable to correct problems, you have held broken packages.")
         self.assertEqual(len(self.calls("install")), 2)
         self.assertNotIn("192.0.2.1", result.stdout + result.stderr)
         self.assertNotIn("mirror.invalid", result.stdout + result.stderr)

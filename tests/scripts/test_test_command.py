@@ -24,6 +24,7 @@ def listed_tests(folder):
 
 
 class TestCommand(unittest.TestCase):
+
     def test_configures_every_desktop_test_after_the_install_recipe(self):
         recipe = re.search(r"^(cmake -S \. -B build \S.*?) &&", (ROOT / "README.md").read_text(),
                            re.M).group(1)
@@ -47,8 +48,11 @@ class TestCommand(unittest.TestCase):
         for script in scripts:
             for arguments in (["--no-such-option"], ["--no-such-option", "all"]):
                 with self.subTest(script=script, arguments=arguments):
-                    result = subprocess.run(["scripts/" + script, *arguments], cwd=ROOT,
-                                            capture_output=True, text=True, timeout=60)
+                    result = subprocess.run(["scripts/" + script, *arguments],
+                                            cwd=ROOT,
+                                            capture_output=True,
+                                            text=True,
+                                            timeout=60)
                     self.assertEqual(result.returncode, 2, result.stderr)
                     self.assertRegex(result.stderr, r"^usage: scripts/" + re.escape(script))
                     self.assertEqual(result.stdout, "")

@@ -29,7 +29,7 @@ def power(r):
     """r^1.5 correctly rounded to double: of the neighbours of a close estimate, the one
     nearest the exact power, compared through squares (r^3 against the candidates')."""
     estimate = r * math.sqrt(r)
-    cube = Fraction(r) ** 3
+    cube = Fraction(r)**3
     candidates = [math.nextafter(estimate, 0.0), estimate, math.nextafter(estimate, math.inf)]
     best = candidates[0]
     for lower, upper in zip(candidates, candidates[1:]):
@@ -81,8 +81,15 @@ def expectations():
     """The values the unit tests paste, each as the text they paste it in."""
     yield "{" + ", ".join(map(str, draws(6))) + "}"
     cases = [
-        (0, "0.1f"), (1, "0.1f"), (1000, "0.1f"), (31623, "0.1f"), (1000000, "0.1f"),
-        (2147483647, "0.1f"), (-2147483648, "0.1f"), (500, "-0.05f"), (123456, "0.0f"),
+        (0, "0.1f"),
+        (1, "0.1f"),
+        (1000, "0.1f"),
+        (31623, "0.1f"),
+        (1000000, "0.1f"),
+        (2147483647, "0.1f"),
+        (-2147483648, "0.1f"),
+        (500, "-0.05f"),
+        (123456, "0.0f"),
     ]
     for tick, rate_text in cases:
         rate = f32(float(rate_text[:-1]))
@@ -94,9 +101,18 @@ def expectations():
 
     yield "%du" % double_fnv(power(f32(f32(d / 32767.0) * 7.0 + f32(0.1))) for d in range(32768))
     for tick, rate_text in [
-        (0, "0.1f"), (1, "0.1f"), (1000, "0.1f"), (31623, "0.1f"), (1000000, "0.1f"),
-        (1000000, "-0.05f"), (1271493, "-0.05f"), (1000000000, "0.1f"), (2147483647, "0.1f"),
-        (-2147471303, "0.1f"), (2147483647, "-0.05f"), (2147483647, "10.0f"),
+        (0, "0.1f"),
+        (1, "0.1f"),
+        (1000, "0.1f"),
+        (31623, "0.1f"),
+        (1000000, "0.1f"),
+        (1000000, "-0.05f"),
+        (1271493, "-0.05f"),
+        (1000000000, "0.1f"),
+        (2147483647, "0.1f"),
+        (-2147471303, "0.1f"),
+        (2147483647, "-0.05f"),
+        (2147483647, "10.0f"),
     ]:
         rate = f32(float(rate_text[:-1]))
         digest = fnv(v for star in field(tick, rate) for v in star[4:])
@@ -123,7 +139,8 @@ def main():
     sources = "".join(open(path).read() for path in sys.argv[2:])
     expected = list(expectations())
     missing = [text.strip() for text in expected if text.strip() not in sources]
-    print(f"{len(missing)} of {len(expected)} derived values missing from the tests", *missing[:5],
+    print(f"{len(missing)} of {len(expected)} derived values missing from the tests",
+          *missing[:5],
           sep="\n")
     sys.exit(1 if missing else 0)
 

@@ -19,7 +19,7 @@ def scaled_arctan_of_inverse(n):
     k = 1
     while term:
         term //= n * n
-        total += (-1) ** k * (term // (2 * k + 1))
+        total += (-1)**k * (term // (2 * k + 1))
         k += 1
     return total >> 20
 
