@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/deps.sh, scripts/build-cross.sh and scripts/check-reproducible.sh: the
 # other CPUs Spirelle is built for, by Debian's name, with the GNU triplet of their cross
 # compilers, the processor CMake names, and QEMU's name for its emulator; and those whose GL,

@@ -12,7 +12,7 @@ source scripts/lib.sh
 check_options "$0 [--rounds N] [--seconds S] [--other-viewer PATH]" \
   "--rounds= --seconds= --other-viewer=" "$@"
 scripts/deps.sh bench
-build=build-bench
+build="build-bench"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 

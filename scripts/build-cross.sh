@@ -20,7 +20,7 @@ mode=build
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
-    --test) mode=test ;;
+    --test) mode="test" ;;
     --clang) compiler=clang ;;
     *) break ;;
   esac

@@ -12,7 +12,7 @@ source scripts/lib.sh
 
 case "$*" in
   "") mode=build ;;
-  --test) mode=test ;;
+  --test) mode="test" ;;
   *)
     echo "usage: $0 [--test]" >&2
     exit 2

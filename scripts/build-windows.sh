@@ -12,7 +12,7 @@ source scripts/lib.sh
 
 case "$*" in
   "") mode=build ;;
-  --test) mode=test ;;
+  --test) mode="test" ;;
   --test-if-native) mode=test-if-native ;;
   *)
     echo "usage: $0 [--test | --test-if-native]" >&2
@@ -93,8 +93,7 @@ start_server() {
 # dozen of them, so it gets three tries of at most 20 minutes (about 10 under QEMU), each
 # with a server of its own, and under QEMU each test a second run if its first fails.
 make_prefix() {
-  local attempt
-  for attempt in 1 2 3; do
+  for _ in 1 2 3; do
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     start_server

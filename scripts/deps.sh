@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs;
 # the only script that changes the machine's package state (sources, architectures, binfmt).
-# Usage: scripts/deps.sh run|test|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|
+# Usage: scripts/deps.sh run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|
 #                        clang|reproducible|debian13|cross-ARCH|viewer-ARCH
 #        (ARCH: arm64, armhf, ppc64el, riscv64 or s390x; viewer-ARCH: arm64 or armhf)
 # (only missing packages are installed; nothing runs when none is missing). windows also makes
@@ -14,6 +14,8 @@ run=(xvfb x11-utils xdotool imagemagick)
 # The package test: building and checking the package (lintian, and devscripts'
 # hardening-check), and what its files are checked with.
 install=(dpkg-dev desktop-file-utils man-db groff-base lintian appstream devscripts)
+# The formatters and the shell linter that scripts/lint.sh runs.
+lint=(clang-format yapf3 shfmt shellcheck)
 windows=(cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libgtest-dev dpkg-dev python3
   python3-pefile file)
 # 32-bit Wine with the native wineserver (wine64), and Mesa's 32-bit OpenGL for the window.
@@ -51,7 +53,8 @@ case "${1:-test}" in
       "${build[@]}" "${run[@]}" "${install[@]}")
     ;;
   run) want=("${build[@]}" "${run[@]}") ;;
-  test) want=("${build[@]}" "${run[@]}" "${install[@]}") ;;
+  test) want=("${build[@]}" "${run[@]}" "${install[@]}" "${lint[@]}") ;;
+  lint) want=("${lint[@]}") ;;
   bench) want=("${build[@]}" "${run[@]}" libbenchmark-dev) ;;
   windows)
     want=("${windows[@]}")
@@ -75,7 +78,7 @@ case "${1:-test}" in
   # A Debian 13 root of the project's own, made with Debian's keys for that release.
   debian13) want=(debootstrap debian-archive-keyring) ;;
   *)
-    echo "usage: $0 run|test|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian13|cross-ARCH|viewer-ARCH" >&2
+    echo "usage: $0 run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian13|cross-ARCH|viewer-ARCH" >&2
     exit 2
     ;;
 esac
@@ -102,7 +105,7 @@ done
 
 # Every apt-get run is bounded: network time-outs, a bounded wait for dpkg's lock, and at most
 # three tries with pauses of 10 and 20 seconds in between.
-apt=($sudo timeout 600 apt-get -o Acquire::http::Timeout=30 -o Acquire::https::Timeout=30
+apt=(${sudo:+"$sudo"} timeout 600 apt-get -o Acquire::http::Timeout=30 -o Acquire::https::Timeout=30
   -o Acquire::Retries=2 -o DPkg::Lock::Timeout=120)
 pauses=(10 20)
 output=$(mktemp)
@@ -152,11 +155,11 @@ if [ ${#unknown_sources[@]} -gt 0 ]; then
   $sudo rm -f "$stamp"
 fi
 
-architectures="$(dpkg --print-architecture) $(dpkg --print-foreign-architectures | xargs)"
+known_architectures="$(dpkg --print-architecture) $(dpkg --print-foreign-architectures | xargs)"
 if [ ${#missing[@]} -gt 0 ] || [ ${#unknown_sources[@]} -gt 0 ]; then
-  if [ -z "$(find "$stamp" -mmin -30 2>/dev/null)" ] || [ "$(cat "$stamp")" != "$architectures" ]; then
+  if [ -z "$(find "$stamp" -mmin -30 2>/dev/null)" ] || [ "$(cat "$stamp")" != "$known_architectures" ]; then
     update_indexes
-    echo "$architectures" | $sudo tee "$stamp" >/dev/null
+    echo "$known_architectures" | $sudo tee "$stamp" >/dev/null
   fi
 fi
 
@@ -190,6 +193,7 @@ done
 if [ "$register_i386" = yes ]; then
   echo "deps: registering QEMU with binfmt_misc to run 32-bit x86 programs"
   [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
+  # shellcheck disable=SC2028  # binfmt_misc decodes the \x escapes itself
   echo ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' |
     $sudo tee "$binfmt/register" >/dev/null
 fi

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the build scripts: the steps they share. A script names its step once (step); the
 # functions below then tell and log as that step. Every other value passes as an argument or as
 # what a function prints.
@@ -69,15 +70,15 @@ fail() {
 quietly() { "$@" >>"$_lib_log" 2>&1; }
 
 configure_and_build() {
-  local preset=$1 build=(--preset "$1")
+  local preset=$1 built=(--preset "$1")
   shift
   # -B FOLDER: the preset's build in another folder.
   if [ "${1:-}" = -B ]; then
-    build=("$2")
+    built=("$2")
   fi
-  quietly ${CMAKE_LAUNCHER:-} cmake --preset "$preset" "$@" ||
+  quietly ${CMAKE_LAUNCHER:+"$CMAKE_LAUNCHER"} cmake --preset "$preset" "$@" ||
     fail "could not configure the $preset build"
-  quietly cmake --build "${build[@]}" -j "$(nproc)" || fail "could not build the $preset build"
+  quietly cmake --build "${built[@]}" -j "$(nproc)" || fail "could not build the $preset build"
 }
 
 build_googletest() {
@@ -86,7 +87,7 @@ build_googletest() {
   [ -f "$prefix/lib/libgtest.a" ] && return 0
   say "building GoogleTest from Debian's sources"
   [ -f /usr/src/googletest/CMakeLists.txt ] || fail "GoogleTest's sources are missing (libgtest-dev)"
-  quietly ${CMAKE_LAUNCHER:-} cmake -S /usr/src/googletest -B "$prefix/build-googletest" \
+  quietly ${CMAKE_LAUNCHER:+"$CMAKE_LAUNCHER"} cmake -S /usr/src/googletest -B "$prefix/build-googletest" \
     -DBUILD_GMOCK=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_INSTALL_LIBDIR=lib "$@" &&
     quietly cmake --build "$prefix/build-googletest" -j "$(nproc)" &&

@@ -31,6 +31,7 @@ timeout 30 xdotool windowfocus --sync "$window" ||
     exit 1
   }
 xdotool key space
+# shellcheck disable=SC2046  # one word a press
 xdotool key --delay 2 $(printf 'Up %.0s' $(seq 110))
 xdotool mousemove --window "$window" 240 100 mousedown 1 mousemove --window "$window" 240 140 \
   mouseup 1

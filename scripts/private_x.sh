@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the viewer on a private Xvfb: every wait has a bound and
 # ends, when it runs out, in one line naming what did not happen. Usage: source it, then
 # start_xvfb; trap stop_xvfb EXIT (with whatever else the caller's trap must do);
@@ -35,7 +36,7 @@ viewer_window() {
 # ("" for any picture) and, with steady, once two taken in a row agree; prints its md5sum.
 # Waits at most 10 s.
 await_picture() {
-  local window=$1 file=$2 previous=$3 steady=${4:-} sum last= end=$((SECONDS + 10))
+  local window=$1 file=$2 previous=$3 steady=${4:-} sum last="" end=$((SECONDS + 10))
   while [ "$SECONDS" -le "$end" ]; do
     import -window "$window" "$file"
     sum=$(convert "$file" rgb:- | md5sum)

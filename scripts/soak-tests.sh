@@ -43,7 +43,7 @@ while [ $# -gt 0 ]; do
 done
 [ ${#suites[@]} -gt 0 ] || suites=(desktop sanitize web)
 
-logs=build-soak
+logs="build-soak"
 step soak "$logs/prepare.log"
 prepare() {
   case "$1" in

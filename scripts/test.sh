@@ -25,6 +25,7 @@ case "$*" in
 esac
 if [ "${1:-}" = --quick ]; then
   scripts/deps.sh run
+  scripts/deps.sh lint
   step desktop build/desktop-step.log
   configure_and_build desktop
   rm -f "$(report_file)"
@@ -88,10 +89,8 @@ timed debian13 scripts/test-debian13.sh
 timed cross scripts/build-cross.sh --test arm64 s390x
 
 echo
-echo "The test command's steps, building included: $(
-  IFS=,
-  echo "${durations[*]}" | sed 's/,/, /g'
-)"
+steps=$(printf '%s, ' "${durations[@]}")
+echo "The test command's steps, building included: ${steps%, }"
 grep -v '^\*\*\*' "$report"
 awk '/^[^*].* passed, / { passed += $2; failed += $4; skipped += $6 }
      END { printf "total: %d passed, %d failed, %d skipped\n", passed, failed, skipped }' \

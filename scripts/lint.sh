@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Checks that the tree is formatted (clang-format for C++, yapf for Python, shfmt for the
+# scripts, each by its settings file at the top) and that shellcheck finds nothing in the
+# scripts; prints what differs and fails. With --fix, formats the tree instead.
+# Usage: scripts/lint.sh [--fix]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+case "$*" in
+  "") fix=no ;;
+  --fix) fix=yes ;;
+  *)
+    echo "usage: $0 [--fix]" >&2
+    exit 2
+    ;;
+esac
+missing=()
+for tool in clang-format yapf3 shfmt shellcheck; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ ${#missing[@]} -eq 0 ] || {
+  echo "lint: missing ${missing[*]} (scripts/deps.sh lint)" >&2
+  exit 1
+}
+
+# The tree's own files of a kind, build folders and fetched packages left out, one a line.
+sources() {
+  find . -mindepth 1 \( -path './build*' -o -path '*/.*' -o -name node_modules \) -prune \
+    -o -type f \( "$@" \) -print | sort
+}
+mapfile -t cpp < <(sources -name '*.cpp' -o -name '*.h')
+mapfile -t python < <(sources -name '*.py')
+mapfile -t shell < <(sources -name '*.sh')
+
+if [ "$fix" = yes ]; then
+  clang-format -i "${cpp[@]}"
+  yapf3 -i "${python[@]}"
+  shfmt -w "${shell[@]}"
+  exit 0
+fi
+failed=()
+clang-format --dry-run -Werror "${cpp[@]}" || failed+=("C++ (clang-format)")
+yapf3 --diff "${python[@]}" || failed+=("Python (yapf)")
+shfmt -d "${shell[@]}" || failed+=("shell (shfmt)")
+shellcheck -x "${shell[@]}" || failed+=("shell (shellcheck)")
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "lint: $(printf '%s, ' "${failed[@]}" | sed 's/, $//') differ above; scripts/lint.sh --fix formats" >&2
+  exit 1
+fi
+echo "lint: ${#cpp[@]} C++, ${#python[@]} Python and ${#shell[@]} shell files formatted; shellcheck clean"
