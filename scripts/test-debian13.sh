@@ -37,7 +37,7 @@ fi
 work=$PWD/build-debian13
 root=$work/root
 step debian13 "$work/$mode.log"
-if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = trixie ]; then
+if [ "$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)" = trixie ]; then
   [ "$mode" = prepare ] ||
     report_skip "this machine runs Debian 13 itself: the other steps are its tests there"
   exit 0

@@ -80,6 +80,8 @@ if(NOT SPIRELLE_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   spirelle_python_test(scripts.deps scripts.test_deps)
   spirelle_python_test(scripts.test_command scripts.test_test_command)
   spirelle_python_test(scripts.ctest_step scripts.test_ctest_step)
+  # What the documents name exists, and the environment table lists what the code reads.
+  spirelle_python_test(scripts.documents scripts.test_documents)
   # The tree formatted, and its scripts shellcheck-clean.
   add_test(NAME scripts.lint COMMAND ${PROJECT_SOURCE_DIR}/scripts/lint.sh)
 endif()

@@ -27,17 +27,17 @@ endif()
 # Firefox is driven by puppeteer-core from npm, which scripts/build-web.sh installs there.
 set(SPIRELLE_PUPPETEER ${CMAKE_BINARY_DIR}/npm/node_modules/puppeteer-core CACHE PATH
     "puppeteer-core's folder, for the tests in Firefox")
-foreach(engine page:Page webkit:WebKitPage firefox:FirefoxPage)
-  string(REPLACE ":" ";" engine ${engine})
-  list(GET engine 0 name)
-  list(GET engine 1 tests)
-  spirelle_python_test(web.${name} e2e.test_web --site ${web_site}
-                       --probe $<TARGET_FILE:spirelle_page_probe>
-                       ${desktop_reference}
+# The page's tests in one engine: the test classes of tests/e2e/test_web.py for it.
+function(spirelle_web_test name tests)
+  spirelle_python_test(${name} e2e.test_web --site ${web_site}
+                       --probe $<TARGET_FILE:spirelle_page_probe> ${desktop_reference}
                        --puppeteer ${SPIRELLE_PUPPETEER} ${tests})
-  set_tests_properties(web.${name} PROPERTIES TIMEOUT 600 LABELS e2e FIXTURES_REQUIRED web_site
-                                              RESOURCE_LOCK browser)
-endforeach()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS e2e FIXTURES_REQUIRED web_site
+                                          RESOURCE_LOCK browser)
+endfunction()
+spirelle_web_test(web.page Page)
+spirelle_web_test(web.webkit WebKitPage)
+spirelle_web_test(web.firefox FirefoxPage)
 # The page under test is the one just built: laid out again before the page test runs.
 add_test(NAME web.site COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR}
                                --prefix ${web_site})

@@ -1,0 +1,255 @@
+"""The documents against the tree: README.md and docs/*.md. Each relative link and anchor must
+resolve; each path in backticks must name a file or folder of the tree; a script must be named
+with flags that its usage accepts; a preset, CTest test or label must exist; and the table of
+environment variables in docs/testing.md must list exactly those that the code reads. It checks
+names, not sentences: whether a claim is true is for the reader."""
+import json
+import os
+import pathlib
+import re
+import sys
+import unittest
+
+from tests.e2e.harness import run_suite
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The tree's own files: build folders, fetched packages and version control left out.
+SKIPPED_FOLDERS = re.compile(r"^(build.*|dist|node_modules|\..*|__pycache__)$")
+# The top folders of an installed layout (FHS), under the prefix or the root: not the tree's.
+INSTALLED = {"bin", "sbin", "lib", "include", "share", "etc", "usr", "var"}
+# Environment variables that POSIX defines for every program, not this project's own.
+POSIX_VARIABLES = {"PATH", "HOME", "TERM", "TMPDIR", "TZ", "LANG", "LC_ALL", "USER", "SHELL", "PWD"}
+
+
+def tree_files(*suffixes):
+    for folder, subfolders, files in os.walk(ROOT):
+        subfolders[:] = [name for name in subfolders if not SKIPPED_FOLDERS.match(name)]
+        for name in files:
+            if name.endswith(suffixes):
+                yield pathlib.Path(folder, name)
+
+
+def documents():
+    return [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
+
+
+def code_units(text):
+    """Each piece of code in a document, with its line: the text of an inline span in
+    backticks (which may wrap a line), and each line of a fenced block."""
+    fenced, prose = False, []
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.startswith("```"):
+            fenced = not fenced
+            prose.append("")
+        elif fenced:
+            yield number, line
+            prose.append("")
+        else:
+            prose.append(line)
+    joined = "\n".join(prose)
+    for match in re.finditer(r"`([^`]+)`", joined):
+        yield joined.count("\n", 0, match.start()) + 1, match.group(1).replace("\n", " ")
+
+
+def slug(heading):
+    """The anchor that a Markdown renderer (GitHub's) gives a heading."""
+    heading = re.sub(r"[`*_\[\]()]", "", heading.strip().lower())
+    return re.sub(r"\s", "-", re.sub(r"[^\w\s-]", "", heading))
+
+
+def anchors(path):
+    return {
+        slug(line.lstrip("#"))
+        for line in path.read_text().splitlines() if re.match(r"#{1,6} ", line)
+    }
+
+
+def is_tree_path(word):
+    """Whether a word in code names a path of the tree, as opposed to one that a build makes,
+    one of the machine's, a placeholder (ARCH, NAME, ...) or a pattern."""
+    if "/" not in word or "://" in word or word.startswith(("/", "~", "-", "$", ".")):
+        return False
+    if not re.fullmatch(r"[\w.-]+(/[\w.-]*)+", word):
+        return False  # wildcards, placeholders in brackets, options with values
+    first = word.split("/")[0]
+    return not (SKIPPED_FOLDERS.match(first) or first in INSTALLED or first.isdigit()
+                or re.search(r"\b[A-Z]{2,}\b", word))
+
+
+class Names:
+    """What the tree defines: presets, CTest tests and labels, the C++ and Python test
+    cases, the scripts' usages, and the environment variables the code reads."""
+
+    def __init__(self):
+        presets = json.loads((ROOT / "CMakePresets.json").read_text())
+        self.presets = {
+            preset["name"]
+            for kind in ("configurePresets", "buildPresets", "testPresets")
+            for preset in presets[kind]
+        }
+        cmake = "\n".join(path.read_text() for path in [*tree_files(".cmake", "CMakeLists.txt")])
+        self.tests = set(re.findall(r"add_test\(NAME ([\w.]+)", cmake))
+        self.tests |= set(re.findall(r"spirelle_gtests\(\w+ ([\w.]+)", cmake))
+        self.tests |= {
+            name
+            for names in re.findall(r"foreach\(suite ([\w ]+)\)", cmake) for name in names.split()
+        }
+        self.tests |= set(re.findall(r"spirelle_(?:python|web)_test\(([\w.]+)", cmake))
+        self.tests |= {"e2e." + name for name in re.findall(r"spirelle_e2e\((\w+)", cmake)}
+        self.labels = {
+            label
+            for labels in re.findall(r"LABELS\s+\"?([\w;]+)", cmake) for label in labels.split(";")
+        }
+        cpp = "\n".join(path.read_text() for path in tree_files(".cpp"))
+        self.cases = {".".join(case) for case in re.findall(r"TEST(?:_F)?\((\w+), (\w+)\)", cpp)}
+        for path in tree_files(".py"):
+            current = None
+            for line in path.read_text().splitlines():
+                if match := re.match(r"class (\w+)", line):
+                    current = match.group(1)
+                elif (match := re.match(r"    def (test\w+)", line)) and current:
+                    self.cases.add(f"{current}.{match.group(1)}")
+
+    @staticmethod
+    def usage(script):
+        """The text of a script's usage: its "Usage:" comment, with the lines that continue
+        it, or the usage message of a Python script."""
+        text = (ROOT / "scripts" / script).read_text()
+        match = re.search(r"^# Usage:.*(\n#  .*)*", text, re.M) or re.search(r"usage: .*", text)
+        return match.group(0) if match else ""
+
+    @staticmethod
+    def variables_read():
+        """Each environment variable that the code reads, with a file that reads it."""
+        patterns = {
+            ".cpp": r"getenv\(\"(\w+)\"\)", ".h": r"getenv\(\"(\w+)\"\)",
+            ".py": r"os\.environ(?:\.get\(|\[)[\"'](\w+)[\"']",
+            ".sh": r"\$\{([A-Z_][A-Z0-9_]*):[-+]", ".cmake": r"ENV\{(\w+)\}",
+            ".in": r"ENV\{(\w+)\}", "CMakeLists.txt": r"ENV\{(\w+)\}"
+        }
+        read = {}
+        for suffix, pattern in patterns.items():
+            for path in tree_files(suffix):
+                text = path.read_text()
+                for name in re.findall(pattern, text):
+                    if not re.search(r"set\(ENV\{%s\}" % name, text) or suffix != ".cmake":
+                        read.setdefault(name, path.relative_to(ROOT))
+        return {name: path for name, path in read.items() if name not in POSIX_VARIABLES}
+
+
+class Documents(unittest.TestCase):
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.names = Names()
+        cls.texts = {path: path.read_text() for path in documents()}
+
+    def where(self, path, line):
+        return f"{path.relative_to(ROOT)}:{line}"
+
+    def present(self, text):
+        """A document as it describes the tree now: without its "Earlier measurements", the
+        history of builds and commands that the tree no longer has."""
+        return re.sub(r"(?ms)^## Earlier measurements$.*?(?=^## |\Z)",
+                      lambda gone: "\n" * gone.group(0).count("\n"), text)
+
+    def test_links_and_anchors_resolve(self):
+        faults = []
+        for path, text in self.texts.items():
+            for match in re.finditer(r"\]\(([^)\s]+)\)", text):
+                target = match.group(1)
+                if re.match(r"[a-z]+:", target):
+                    continue
+                file, _, anchor = target.partition("#")
+                linked = (path.parent / file).resolve() if file else path
+                line = text.count("\n", 0, match.start()) + 1
+                if not linked.exists():
+                    faults.append(f"{self.where(path, line)}: no such file: {target}")
+                elif anchor and anchor not in anchors(linked):
+                    faults.append(f"{self.where(path, line)}: no heading for #{anchor} in {file}")
+        self.assertEqual(faults, [])
+
+    def test_paths_in_backticks_exist(self):
+        faults = []
+        for path, text in self.texts.items():
+            for line, code in code_units(self.present(text)):
+                for word in re.split(r"[\s,;()'\"]+", code):
+                    word = word.rstrip(".:")
+                    if not is_tree_path(word):
+                        continue
+                    # A GoogleTest or Python suite's test, as CTest's report names it.
+                    suite, _, case = word.partition("/")
+                    if suite in self.names.tests and (not case or case in self.names.cases):
+                        continue
+                    found = [base / word for base in (ROOT, path.parent) if (base / word).exists()]
+                    if not found or (word.endswith("/") and not found[0].is_dir()):
+                        faults.append(f"{self.where(path, line)}: not in the tree: {word}")
+        self.assertEqual(faults, [])
+
+    def test_scripts_are_named_with_flags_they_accept(self):
+        faults = []
+        for path, text in self.texts.items():
+            for line, code in code_units(self.present(text)):
+                for match in re.finditer(r"scripts/([\w-]+\.(?:sh|py))((?:\s+[^\s&|;#)]+)*)", code):
+                    script, arguments = match.group(1), match.group(2).split()
+                    if not (ROOT / "scripts" / script).exists():
+                        continue  # the path check names it
+                    usage = self.names.usage(script)
+                    for argument in arguments:
+                        if argument == "--" or argument.startswith("scripts/"):
+                            break  # what follows is another command's
+                        flag = argument.split("=")[0]
+                        if re.match(r"--?[a-z]", flag) and not re.search(
+                                r"(?<![\w-])%s(?![\w-])" % re.escape(flag), usage):
+                            faults.append(f"{self.where(path, line)}: scripts/{script} takes no "
+                                          f"{flag}")
+        self.assertEqual(faults, [])
+
+    def test_presets_tests_and_labels_exist(self):
+        faults = []
+        prefixes = {name.split(".")[0] for name in self.names.tests if "." in name}
+        for path, text in self.texts.items():
+            prose = re.sub(r"\s+", " ", text)
+            named = [(m, "preset", self.names.presets)
+                     for m in re.finditer(r"`([\w-]+)` (?:configure |test |build )?preset", prose)]
+            named += [(m, "preset", self.names.presets)
+                      for m in re.finditer(r"preset `([\w-]+)`", prose)]
+            named += [(m, "label", self.names.labels)
+                      for m in re.finditer(r"label(?:led|s)? `([\w-]+)`", prose)]
+            for match, kind, known in named:
+                if match.group(1) not in known:
+                    faults.append(f"{path.relative_to(ROOT)}: no {kind} {match.group(1)}")
+            for line, code in code_units(text):
+                for match in re.finditer(r"--preset[ =]([\w-]+)", code):
+                    if match.group(1) not in self.names.presets:
+                        faults.append(f"{self.where(path, line)}: no preset {match.group(1)}")
+                for match in re.finditer(r"-LE? ([\w-]+)", code):
+                    if match.group(1) not in self.names.labels:
+                        faults.append(f"{self.where(path, line)}: no label {match.group(1)}")
+                for word in re.findall(r"(?<![\w/.-])\^?([a-z0-9_]+\\?\.[a-z0-9_]+)(?![\w.-])",
+                                       code):
+                    name = word.replace("\\", "")
+                    if name.split(".")[0] in prefixes and name not in self.names.tests:
+                        faults.append(f"{self.where(path, line)}: no CTest test {name}")
+        self.assertEqual(faults, [])
+
+    def test_the_environment_table_lists_what_the_code_reads(self):
+        testing = ROOT / "docs" / "testing.md"
+        section = self.texts[testing].split("## Options and environment")[1].split("\n## ")[0]
+        listed = {
+            name
+            for row in section.splitlines()
+            if row.startswith("|") and "environment" in row.split("|")[2]
+            for name in re.findall(r"`(\w+)`",
+                                   row.split("|")[1])
+        }
+        read = self.names.variables_read()
+        self.assertEqual(
+            sorted(f"{name} (read by {file})" for name, file in read.items() if name not in listed),
+            [], "read, but not in the table")
+        self.assertEqual(sorted(listed - set(read)), [], "in the table, but read by nothing")
+
+
+if __name__ == "__main__":
+    run_suite(sys.argv[1:])
