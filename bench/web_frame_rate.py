@@ -1,102 +1,155 @@
 #!/usr/bin/env python3
-"""Frames per second and main-thread time per frame of the page in headless Chromium, beside a
-straightforward web build (the plain formulas, each star straight into glVertex3f) and the
-floor (the same stars in one array, drawn by one WebGL call, without web/'s GL layer).
+"""Frames per second, and main-thread time per frame where the driver can read it, of the page
+beside a straightforward web build (the plain formulas, each star straight into glVertex3f)
+and the floor (the same stars in one array, drawn by one WebGL call, without web/'s GL layer),
+in each engine and at each window size.
 
-Each build's page runs for a fixed time; the frames are the program's glClear calls, counted
-in the page, and the main thread's time is Chromium's TaskDuration (DevTools' Performance
-metrics) over the same span. The builds take turns over several rounds and the medians are
-reported, with the median of the per-round ratios.
+Every build runs in the page's own index.html, in place of spirelle.js, so all three pay the
+same page and the same compositing. Each build's page runs for a fixed time; the frames are
+the program's glClear calls, counted in the page, and the main thread's time is Chromium's
+TaskDuration (DevTools' Performance metrics) over the same span; WebKit's and Firefox's
+drivers read no such time, so there the frames alone are reported. The count starts 4 s after
+the program's start, since in its first seconds a browser starts pages of its own. The builds
+take turns over several rounds and the medians are reported, with the median of the per-round
+ratios.
 
-The window is 560 x 400, the least that shows the canvas whole at 480 CSS pixels, and the
-count starts 4 s after the program's start. SwiftShader composites the whole window in the GPU
-process each frame, and at the tests' 1100 x 800 that takes longer than a frame lasts here;
-and in its first seconds the browser starts pages of its own (the new-tab page, the address
-bar's pop-up). Either costs every page frames, the floor's too (docs/performance.md). The
-floor must reach the display's rate before the page is held to it, and the script says whether
-it does.
+Where the floor reaches at least 0.9 of the display's rate, the page is held to it: at least
+0.95 of its frames per second, and at most 1.3 times its main-thread time per frame. Where it
+does not, whatever limits the floor limits every page, and the script says so.
 """
 import argparse
 import os
 import statistics
-import tempfile
 import time
 
-from instruments.browser import COUNT_FRAMES, await_started, chromium
+from instruments.browser import COUNT_FRAMES, PHONE, Chromium, Firefox, WebKit, await_started
 from instruments.site import serve, site_for
+from instruments.xserver import Xvfb
 
-
-def task_seconds(browser):
-    metrics = browser.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
-    return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
-
-
-# Headless Chromium's animation frames, and within what share of them a floor has reached it.
+ENGINES = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}
+# CSS pixels, and a pixel ratio where the engine can emulate one (Chromium's phone screen).
+SIZES = {"560x400": (560, 400, None), "1100x800": (1100, 800, None), "phone": PHONE}
+BUILDS = (("the page", "spirelle"), ("straightforward", "bench/spirelle_straightforward"),
+          ("floor", "bench/spirelle_web_floor"))
+# The display's rate: headless Chromium's animation frames, and Xvfb's for the others.
 DISPLAY_RATE = 60.0
-REACHED = 0.95
+FLOOR_HELD = 0.9
+PAGE_FRAMES = 0.95
+PAGE_MAIN_THREAD = 1.3
 WARM_UP_SECONDS = 4
 
 
-def measure(address, seconds):
-    """Frames per second and main-thread milliseconds per frame, after the warm-up."""
-    profile = tempfile.TemporaryDirectory(prefix="spirelle-chromium-")
-    browser = chromium(profile.name, window=(560, 400))
+def task_seconds(page):
+    """Chromium's main-thread busy time so far, or None where the driver cannot read it."""
+    if not isinstance(page, Chromium):
+        return None
+    metrics = page.cdp("Performance.getMetrics", {})["metrics"]
+    return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+
+def open_page(engine, xvfb, puppeteer, size):
+    """A browser of the engine given, its page of the size given (CSS pixels and a ratio)."""
+    width, height, ratio = size
+    page = engine(True, xvfb, puppeteer)
+    if ratio and "emulated screen" not in page.CANNOT:
+        page.emulate(width, height, ratio, True)
+    else:
+        page.resize(width, height)
+    if isinstance(page, Chromium):
+        page.cdp("Performance.enable", {})
+    return page
+
+
+def measure(engine, xvfb, puppeteer, address, size, seconds):
+    """Frames per second, and main-thread milliseconds per frame or None, after the warm-up."""
+    page = open_page(engine, xvfb, puppeteer, size)
     try:
-        browser.get(address)
-        browser.execute_cdp_cmd("Performance.enable", {})
-        await_started(lambda expression: browser.execute_script("return " + expression))
-        browser.execute_script(COUNT_FRAMES)
+        page.goto(address)
+        await_started(page.evaluate)
+        page.run(COUNT_FRAMES)
         time.sleep(WARM_UP_SECONDS)
-        frames0, busy0, start = browser.execute_script("return window.spirelleFrames"), \
-            task_seconds(browser), time.monotonic()
+        frames0, busy0, start = page.evaluate("window.spirelleFrames"), task_seconds(page), \
+            time.monotonic()
         time.sleep(seconds)
-        frames1, busy1, end = browser.execute_script("return window.spirelleFrames"), \
-            task_seconds(browser), time.monotonic()
+        frames1, busy1, end = page.evaluate("window.spirelleFrames"), task_seconds(page), \
+            time.monotonic()
         frames = frames1 - frames0
-        return frames / (end - start), 1000.0 * (busy1 - busy0) / frames
+        busy = None if busy0 is None else 1000.0 * (busy1 - busy0) / frames
+        return frames / (end - start), busy
     finally:
-        browser.quit()
-        profile.cleanup()
+        page.close()
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+def report(engine, size, results):
+    """The medians, whether the floor reached the display's rate, and the page against it."""
+    name = f"{engine}, {size}"
+    for build, values in results.items():
+        busy = median([v[1] for v in values if v[1] is not None])
+        print(f"{name}: {build}: median {median([v[0] for v in values]):.1f} frames/s" +
+              (f", {busy:.2f} ms of main thread per frame"
+               if busy is not None else " (this driver reads no main-thread time)"))
+    page, floor = (median([v[0] for v in results[b]]) for b in ("the page", "floor"))
+    if floor < FLOOR_HELD * DISPLAY_RATE:
+        print(f"{name}: *** the floor drew {floor:.1f} frames/s, short of {FLOOR_HELD} of the "
+              f"display's {DISPLAY_RATE:.0f}: what limits it limits every page, so the page is "
+              "not held to it")
+        return
+    frames = median([a[0] / b[0] for a, b in zip(results["the page"], results["floor"])])
+    verdict = [
+        f"the floor reaches the display's rate; the page draws {page / floor:.3f} of its "
+        f"frames (rounds' median {frames:.3f}; at least {PAGE_FRAMES} held)"
+    ]
+    held = page / floor >= PAGE_FRAMES
+    if all(v[1] is not None for values in results.values() for v in values):
+        busy = median([a[1] / b[1] for a, b in zip(results["the page"], results["floor"])])
+        verdict.append(f"main thread per frame {busy:.2f} times the floor's (at most "
+                       f"{PAGE_MAIN_THREAD} held)")
+        held = held and busy <= PAGE_MAIN_THREAD
+    print(f"{name}: " + "; ".join(verdict) + (": HELD" if held else ": *** SHORT"))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--site", required=True, help="the installed page (build-web)")
     parser.add_argument("--build-dir", required=True, help="the Emscripten build folder")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--puppeteer", required=True, help="puppeteer-core's folder")
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=5.0)
+    parser.add_argument("--engines", default=",".join(ENGINES))
+    parser.add_argument("--sizes", default=",".join(SIZES))
     args = parser.parse_args()
-    builds = {
+    engines, sizes = args.engines.split(","), args.sizes.split(",")
+    for name in engines + sizes:
+        if name not in ENGINES and name not in SIZES:
+            parser.error(f"no engine or size {name}")
+    folders = {
         name: site_for(os.path.join(args.build_dir, program + ".js"), args.site)
-        for name, program in (("the page", "spirelle"), ("straightforward",
-                                                         "bench/spirelle_straightforward"),
-                              ("floor", "bench/spirelle_web_floor"))
+        for name, program in BUILDS
     }
-    servers = {name: serve(folder) for name, folder in builds.items()}
-    results = {name: [] for name in builds}
-    for round_number in range(args.rounds):
-        for name, server in servers.items():
-            fps, busy = measure("http://127.0.0.1:%d/" % server.server_address[1], args.seconds)
-            results[name].append((fps, busy))
-            print(
-                f"round {round_number + 1}, {name}: {fps:.1f} frames/s, {busy:.2f} ms of main "
-                "thread per frame",
-                flush=True)
-    print()
-    for name, values in results.items():
-        print(f"{name}: median {statistics.median(v[0] for v in values):.1f} frames/s, "
-              f"{statistics.median(v[1] for v in values):.2f} ms of main thread per frame")
-    page, floor = (statistics.median(v[0] for v in results[name]) for name in ("the page", "floor"))
-    if floor < REACHED * DISPLAY_RATE:
-        print(f"*** the floor drew {floor:.1f} frames/s, short of the display's {DISPLAY_RATE:.0f}:"
-              " what limits it here limits every page, so the page is not held to it")
-    else:
-        print(f"the floor reaches the display's rate; the page draws {page / floor:.3f} of its"
-              " frames")
-    for other in ("straightforward", "floor"):
-        ratios = [a[1] / b[1] for a, b in zip(results["the page"], results[other])]
-        print(f"main-thread time per frame, page / {other}: median {statistics.median(ratios):.2f}"
-              f" (rounds {min(ratios):.2f} to {max(ratios):.2f})")
+    servers = {name: serve(folder) for name, folder in folders.items()}
+    print(
+        f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}: {args.rounds} rounds of "
+        f"{args.seconds:g} s, after {WARM_UP_SECONDS} s",
+        flush=True)
+    with Xvfb("2048x1600") as xvfb:
+        for engine in engines:
+            for size in sizes:
+                results = {name: [] for name in servers}
+                for round_number in range(args.rounds):
+                    for name, server in servers.items():
+                        address = "http://127.0.0.1:%d/" % server.server_address[1]
+                        fps, busy = measure(ENGINES[engine], xvfb, args.puppeteer, address,
+                                            SIZES[size], args.seconds)
+                        results[name].append((fps, busy))
+                        print(f"{engine}, {size}, round {round_number + 1}, {name}: {fps:.1f} "
+                              "frames/s" + (f", {busy:.2f} ms of main thread per frame"
+                                            if busy is not None else ""),
+                              flush=True)
+                report(engine, size, results)
     for server in servers.values():
         server.shutdown()
 

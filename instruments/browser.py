@@ -24,6 +24,9 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 from instruments.wait import until
 
 # The page's frames: each frame begins with the program's one glClear.
+# A phone's screen, in CSS pixels, and its pixel ratio: the phone tests' and benchmarks'.
+PHONE = (360, 740, 3)
+
 COUNT_FRAMES = """
 window.spirelleFrames = 0;
 const clear = Module.ctx.clear.bind(Module.ctx);
@@ -161,6 +164,10 @@ class Engine:
         has drawn it."""
         self.evaluate("new Promise((done) => requestAnimationFrame(() => done()))")
 
+    def resize(self, width, height):
+        """The page's viewport, width x height CSS pixels."""
+        raise NotImplementedError
+
     def displayed(self, selector):
         return self.evaluate("(() => { const e = document.querySelector(%s); "
                              "return !!(e && e.getClientRects().length); })()" %
@@ -201,6 +208,15 @@ class SeleniumEngine(Engine):
 
     def refresh(self):
         self.driver.refresh()
+
+    def resize(self, width, height):
+        """The window's size; a browser without a window manager's frame has no chrome beyond
+        its own, which the viewport then lacks (MiniBrowser's toolbar), so the window is
+        grown by that much."""
+        self.driver.set_window_size(width, height)
+        inner = self.evaluate("[window.innerWidth, window.innerHeight]")
+        if inner != [width, height]:
+            self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
 
     def capture(self):
         """The canvas as the page shows it, RGB."""
@@ -365,6 +381,9 @@ class Firefox(Engine):
 
     def refresh(self):
         self.call("reload")
+
+    def resize(self, width, height):
+        self.call("viewport", width=width, height=height)
 
     def before_load(self, script):
         self.call("preload", script=script)

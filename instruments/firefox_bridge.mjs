@@ -12,6 +12,7 @@
 //   {"op": "reload"}                           load the page again and wait for it
 //   {"op": "hide", "seconds": T}               a new tab over the page for T seconds, closed
 //   {"op": "preload", "script": S}             run S in every page loaded from now on, first
+//   {"op": "viewport", "width": W, "height": H} the page's viewport, in CSS pixels
 // Usage: node firefox_bridge.mjs PUPPETEER_CORE_DIR FIREFOX webgl|no-webgl
 //        (DISPLAY set to the private X server)
 import { createRequire } from "node:module";
@@ -43,6 +44,7 @@ const ops = {
   click: async ({ selector }) => { await page.click(selector); },
   reload: async () => { await page.reload(); },
   preload: async ({ script }) => { await page.evaluateOnNewDocument(script); },
+  viewport: async ({ width, height }) => { await page.setViewport({ width, height }); },
   hide: async ({ seconds }) => {
     const other = await browser.newPage();
     await new Promise((done) => setTimeout(done, seconds * 1000));

@@ -40,28 +40,5 @@ quietly cmake --install "$work" --prefix "$site" || fail "could not lay out $sit
 echo "Built $site: $(cd "$site" && echo *)"
 [ "$mode" = build ] && exit 0
 
-quietly scripts/deps.sh web-test ||
-  fail "could not install Chromium, its WebDriver and Selenium for the browser tests"
-command -v chromium >/dev/null || fail "Chromium is missing (apt-get install chromium)"
-command -v chromedriver >/dev/null || fail "ChromeDriver is missing (apt-get install chromium-driver)"
-quietly scripts/deps.sh web-engines ||
-  fail "could not install WebKitGTK's WebDriver and Firefox for the browser tests"
-# puppeteer-core drives Firefox (24.x is the last to run on Node 18 and 20), installed with
-# npm ci from instruments/package-lock.json, which fixes every package and its integrity hash;
-# again only when the lock file changes. At most three tries, each bounded, with pauses of 10
-# and 20 seconds.
-npm_dir=$work/npm
-if ! cmp -s instruments/package-lock.json "$npm_dir/package-lock.json" ||
-  [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
-  command -v npm >/dev/null || fail "npm is missing, which installs puppeteer-core for Firefox"
-  echo "Installing puppeteer-core from npm (npm ci, instruments/package-lock.json)"
-  mkdir -p "$npm_dir"
-  cp instruments/package.json instruments/package-lock.json "$npm_dir/"
-  for pause in 10 20 0; do
-    (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) \
-      >"$(step_log)" 2>&1 && break
-    [ "$pause" -eq 0 ] && fail "could not install puppeteer-core from npm"
-    sleep "$pause"
-  done
-fi
+browser_tools "$work/npm" >/dev/null
 run_tests web --preset web

@@ -27,6 +27,8 @@
 #   report_skip MESSAGE    a part of a step that did not run, said now and again at the end
 #   report_counts PASSED FAILED SKIPPED             a step's counts, for a step not run by CTest
 #   emscripten_environment the environment Debian's Emscripten needs
+#   browser_tools NPM      the three browsers and their drivers, and puppeteer-core (which
+#                          drives Firefox) installed in NPM; prints puppeteer-core's folder
 # A step's counts and skips go to one report, build-report/test-report.txt, made by whichever
 # step writes first; scripts/test.sh empties it first and prints it last.
 _lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -147,4 +149,32 @@ emscripten_environment() {
   NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")/..
   NODE_PATH=$(cd "$NODE_PATH" && pwd)
   export NODE_PATH
+}
+
+browser_tools() {
+  local npm_dir=$1 pause
+  quietly "$_lib_root/scripts/deps.sh" web-test ||
+    fail "could not install Chromium, its WebDriver and Selenium for the browser tests"
+  command -v chromium >/dev/null || fail "Chromium is missing (apt-get install chromium)"
+  command -v chromedriver >/dev/null || fail "ChromeDriver is missing (apt-get install chromium-driver)"
+  quietly "$_lib_root/scripts/deps.sh" web-engines ||
+    fail "could not install WebKitGTK's WebDriver and Firefox for the browser tests"
+  # puppeteer-core drives Firefox (24.x is the last to run on Node 18 and 20), installed with
+  # npm ci from instruments/package-lock.json, which fixes every package and its integrity
+  # hash; again only when the lock file changes. At most three tries, each bounded, with
+  # pauses of 10 and 20 seconds.
+  if ! cmp -s "$_lib_root/instruments/package-lock.json" "$npm_dir/package-lock.json" ||
+    [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+    command -v npm >/dev/null || fail "npm is missing, which installs puppeteer-core for Firefox"
+    echo "Installing puppeteer-core from npm (npm ci, instruments/package-lock.json)" >&2
+    mkdir -p "$npm_dir"
+    cp "$_lib_root/instruments/package.json" "$_lib_root/instruments/package-lock.json" "$npm_dir/"
+    for pause in 10 20 0; do
+      (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) \
+        >>"$_lib_log" 2>&1 && break
+      [ "$pause" -eq 0 ] && fail "could not install puppeteer-core from npm"
+      sleep "$pause"
+    done
+  fi
+  echo "$npm_dir/node_modules/puppeteer-core"
 }

@@ -11,15 +11,13 @@ import time
 import unittest
 
 from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, INJECT_SCRIPT,
-                                 LOSE_CONTEXT, STATE, TICK_AND_FRAMES, WATCH_POLICY, Chromium,
-                                 Firefox, WebKit, await_started, set_view)
+                                 LOSE_CONTEXT, PHONE, STATE, TICK_AND_FRAMES, WATCH_POLICY,
+                                 Chromium, Firefox, WebKit, await_started, set_view)
 from instruments.site import serve, site_for
 from instruments.wait import until
 from instruments.xserver import assert_draws_nothing, differing_pixels, state_of, three_views
 from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
 from tests.vectors.star_vectors import f32
-
-PHONE = (360, 740, 3)  # a phone's screen, in CSS pixels, and its pixel ratio
 
 
 def assert_shows_desktop(test, canvas, desktop, label):
