@@ -30,8 +30,20 @@ void frame()
         stars.push_back(x);
         stars.push_back(y);
     });
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(GLfloat)),
-                 stars.data(), GL_STREAM_DRAW);
+    const auto bytes = static_cast<GLsizeiptr>(stars.size() * sizeof(GLfloat));
+#ifdef SPIRELLE_FLOOR_IN_PLACE
+    // One buffer's storage, made once and overwritten each frame.
+    static GLsizeiptr made = 0;
+    if (bytes > made) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, stars.data(), GL_STREAM_DRAW);
+        made = bytes;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, stars.data());
+    }
+#else
+    // New storage each frame: the driver never waits for the GPU to finish with the last.
+    glBufferData(GL_ARRAY_BUFFER, bytes, stars.data(), GL_STREAM_DRAW);
+#endif
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(stars.size() / 2));
     glutSwapBuffers();
 }

@@ -18,11 +18,15 @@ Where the floor reaches at least 0.9 of the display's rate, the page is held to 
 does not, whatever limits the floor limits every page, and the script says so.
 """
 import argparse
+import collections
+import json
 import os
+import tempfile
 import statistics
 import time
 
-from instruments.browser import COUNT_FRAMES, PHONE, Chromium, Firefox, WebKit, await_started
+from instruments.browser import (COUNT_FRAMES, PHONE, Chromium, Firefox, WebKit, await_started,
+                                 chromium)
 from instruments.site import serve, site_for
 from instruments.xserver import Xvfb
 
@@ -80,6 +84,49 @@ def measure(engine, xvfb, puppeteer, address, size, seconds):
         page.close()
 
 
+def trace(address, size, seconds):
+    """Chromium's trace of a page at a window size: for the renderer's and the GPU process's
+    main threads, the share of the last seconds each was busy, and the events that took the
+    GPU process's time, longest first (milliseconds a second; nested events count in their
+    own name and in their parents')."""
+    folder = tempfile.TemporaryDirectory(prefix="spirelle-trace-")
+    trace_file = os.path.join(folder.name, "trace.json")
+    duration = WARM_UP_SECONDS + seconds + 2
+    browser = chromium(folder.name,
+                       window=size[:2],
+                       flags=("--trace-startup=gpu,viz,cc,toplevel,disabled-by-default-gpu.service",
+                              "--trace-startup-file=" + trace_file, "--trace-startup-format=json",
+                              f"--trace-startup-duration={duration}"))
+    try:
+        browser.get(address)
+        time.sleep(duration + 3)
+    finally:
+        browser.quit()
+    with open(trace_file) as file:
+        events = json.load(file)["traceEvents"]
+    folder.cleanup()
+    names = {(e["pid"], e["tid"]): e["args"]["name"] for e in events if e["name"] == "thread_name"}
+    spans = [e for e in events if e.get("ph") == "X" and "dur" in e]
+    end = max(e["ts"] + e["dur"] for e in spans)
+    start = end - 1e6 * seconds
+    for thread in ("CrRendererMain", "CrGpuMain"):
+        mine = sorted(
+            (e for e in spans if names.get((e["pid"], e["tid"])) == thread and e["ts"] >= start),
+            key=lambda e: e["ts"])
+        busy, reach = 0, 0
+        for event in mine:  # the top-level tasks: each span not inside the one before
+            if event["ts"] >= reach:
+                busy += event["dur"]
+                reach = event["ts"] + event["dur"]
+        print(f"  {thread}: busy {100 * busy / (end - start):.0f}% of the last {seconds:g} s")
+        if thread == "CrGpuMain":
+            took = collections.Counter()
+            for event in mine:
+                took[event["name"]] += event["dur"] / 1000 / seconds
+            for name, ms in took.most_common(12):
+                print(f"    {ms:7.1f} ms/s  {name}")
+
+
 def median(values):
     return statistics.median(values) if values else None
 
@@ -121,6 +168,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--engines", default=",".join(ENGINES))
     parser.add_argument("--sizes", default=",".join(SIZES))
+    parser.add_argument("--trace",
+                        action="store_true",
+                        help="instead, trace each build in Chromium at each size given")
     args = parser.parse_args()
     engines, sizes = args.engines.split(","), args.sizes.split(",")
     for name in engines + sizes:
@@ -131,6 +181,15 @@ def main():
         for name, program in BUILDS
     }
     servers = {name: serve(folder) for name, folder in folders.items()}
+    if args.trace:
+        folders["floor in place"] = site_for(
+            os.path.join(args.build_dir, "bench/spirelle_web_floor_in_place.js"), args.site)
+        servers["floor in place"] = serve(folders["floor in place"])
+        for size in sizes:
+            for name, server in servers.items():
+                print(f"chromium, {size}, {name}, traced:", flush=True)
+                trace("http://127.0.0.1:%d/" % server.server_address[1], SIZES[size], args.seconds)
+        return
     print(
         f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}: {args.rounds} rounds of "
         f"{args.seconds:g} s, after {WARM_UP_SECONDS} s",

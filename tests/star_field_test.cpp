@@ -243,9 +243,8 @@ std::vector<Vertex> plainStars(std::int32_t tick, float spinRate)
     double (*const volatile sine)(double) = std::sin;
     double (*const volatile cosine)(double) = std::cos;
     std::vector<Vertex> stars;
-    forEachPlainStar(25000, tick, spinRate, sine, cosine, [&](float x, float y) {
-        stars.push_back({x, y});
-    });
+    const auto keep = [&](float x, float y) { stars.push_back({x, y}); };
+    forEachPlainStar(25000, tick, spinRate, sine, cosine, keep);
     return stars;
 }
 }  // namespace

@@ -112,6 +112,7 @@ class Install(unittest.TestCase):
         # The package given (built on another Debian release), or else cpack's of this build.
         deb = self.builds.package
         if not deb:
+            self.assertTrue(self.builds.build_dir, "no --package, and no --build-dir to pack")
             packages = self.temporary_directory()
             run("cpack", "-B", packages, cwd=self.builds.build_dir)
             (deb, ) = [
@@ -173,4 +174,4 @@ class Install(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(("build-dir", "counter"), Install)
+    run_tests(("counter", ), Install)

@@ -90,16 +90,10 @@ class Names:
         cmake = "\n".join(path.read_text() for path in [*tree_files(".cmake", "CMakeLists.txt")])
         self.tests = set(re.findall(r"add_test\(NAME ([\w.]+)", cmake))
         self.tests |= set(re.findall(r"spirelle_gtests\(\w+ ([\w.]+)", cmake))
-        self.tests |= {
-            name
-            for names in re.findall(r"foreach\(suite ([\w ]+)\)", cmake) for name in names.split()
-        }
+        self.tests |= set(" ".join(re.findall(r"foreach\(suite ([\w ]+)\)", cmake)).split())
         self.tests |= set(re.findall(r"spirelle_(?:python|web)_test\(([\w.]+)", cmake))
         self.tests |= {"e2e." + name for name in re.findall(r"spirelle_e2e\((\w+)", cmake)}
-        self.labels = {
-            label
-            for labels in re.findall(r"LABELS\s+\"?([\w;]+)", cmake) for label in labels.split(";")
-        }
+        self.labels = set(";".join(re.findall(r"LABELS\s+\"?([\w;]+)", cmake)).split(";"))
         cpp = "\n".join(path.read_text() for path in tree_files(".cpp"))
         self.cases = {".".join(case) for case in re.findall(r"TEST(?:_F)?\((\w+), (\w+)\)", cpp)}
         for path in tree_files(".py"):

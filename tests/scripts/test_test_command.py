@@ -23,6 +23,19 @@ def listed_tests(folder):
     return re.findall(r"^\s*Test\s+#\d+: (\S+)$", run("ctest", "-N", "--test-dir", folder), re.M)
 
 
+def tree_state():
+    """Every file and folder of the tree with its modification time, the build folders by name
+    alone (the tests running beside this one write in them); git need not be there."""
+    state = {}
+    for folder, subfolders, files in os.walk(ROOT):
+        inside = pathlib.Path(folder).relative_to(ROOT)
+        for name in subfolders + files:
+            path = inside / name
+            state[str(path)] = None if name.startswith("build") else os.stat(ROOT / path).st_mtime
+        subfolders[:] = [name for name in subfolders if not name.startswith("build")]
+    return state
+
+
 class TestCommand(unittest.TestCase):
 
     def test_configures_every_desktop_test_after_the_install_recipe(self):
@@ -44,7 +57,7 @@ class TestCommand(unittest.TestCase):
         scripts = sorted(path.name for path in (ROOT / "scripts").glob("*.sh")
                          if os.access(path, os.X_OK) and path.name != "run.sh")
         self.assertIn("test.sh", scripts)
-        before = run("git", "status", "--porcelain", "--ignored")
+        before = tree_state()
         for script in scripts:
             for arguments in (["--no-such-option"], ["--no-such-option", "all"]):
                 with self.subTest(script=script, arguments=arguments):
@@ -56,8 +69,7 @@ class TestCommand(unittest.TestCase):
                     self.assertEqual(result.returncode, 2, result.stderr)
                     self.assertRegex(result.stderr, r"^usage: scripts/" + re.escape(script))
                     self.assertEqual(result.stdout, "")
-        self.assertEqual(run("git", "status", "--porcelain", "--ignored"), before,
-                         "a refused command changed the tree")
+        self.assertEqual(tree_state(), before, "a refused command changed the tree")
 
 
 if __name__ == "__main__":
