@@ -1,7 +1,12 @@
 # The web: Emscripten's GLUT makes the WebGL context, and web/gl_layer.cpp is the OpenGL 1.1
 # and GLU the viewer calls, drawn with WebGL; the page is a static folder that any web server
 # can serve, laid out by cmake --install.
+# The program that draws white points, which the layer and the measuring floor share.
+add_library(spirelle_web_points STATIC web/point_program.cpp)
+target_include_directories(spirelle_web_points PUBLIC web)
+spirelle_warnings(spirelle_web_points)
 add_library(spirelle_web_gl STATIC web/gl_layer.cpp)
+target_link_libraries(spirelle_web_gl PRIVATE spirelle_web_points)
 # The layer needs no WebGL extension; Emscripten would otherwise ask for a dozen at start-up,
 # each a wait for the GPU process (about 180 ms of the main thread here).
 target_link_options(spirelle_web_gl INTERFACE -lGL -lglut -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)

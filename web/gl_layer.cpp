@@ -9,6 +9,8 @@
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>  // WebGL as emscripten_gl*: the gl* names belong to this layer
 
+#include "point_program.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -116,18 +118,9 @@ std::array<GLfloat, 4> shaderViewport()
     return {width / 2.0f, height / 2.0f, x + width / 2.0f, y + height / 2.0f};
 }
 
-GLuint compile(GLenum type, const char* source)
-{
-    const GLuint shader = emscripten_glCreateShader(type);
-    emscripten_glShaderSource(shader, 1, &source, nullptr);
-    emscripten_glCompileShader(shader);
-    return shader;
-}
-
 Pipeline makePipeline()
 {
-    const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, compile(GL_VERTEX_SHADER, R"(
+    const GLuint program = makePointProgram(R"(
         attribute vec3 position;
         uniform mat4 matrix;
         uniform float pointSize;
@@ -138,18 +131,8 @@ Pipeline makePipeline()
             vec2 centre = floor(window + 1.0 / 512.0) + 0.5;
             gl_Position = vec4((centre - viewport.zw) / viewport.xy * clip.w, clip.zw);
             gl_PointSize = pointSize;
-        })"));
-    emscripten_glAttachShader(program, compile(GL_FRAGMENT_SHADER, R"(
-        precision mediump float;
-        void main() { gl_FragColor = vec4(1.0); })"));
-    emscripten_glBindAttribLocation(program, 0, "position");
-    emscripten_glLinkProgram(program);
-    emscripten_glUseProgram(program);
-    GLuint buffer = 0;
-    emscripten_glGenBuffers(1, &buffer);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    emscripten_glEnableVertexAttribArray(0);
-    emscripten_glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        })",
+                                            3, sizeof(Vertex));
     return Pipeline{emscripten_glGetUniformLocation(program, "matrix"),
                     emscripten_glGetUniformLocation(program, "pointSize"),
                     emscripten_glGetUniformLocation(program, "viewport")};
