@@ -87,8 +87,8 @@ def measure(engine, xvfb, puppeteer, address, size, seconds):
 def trace(address, size, seconds):
     """Chromium's trace of a page at a window size: for the renderer's and the GPU process's
     main threads, the share of the last seconds each was busy, and the events that took the
-    GPU process's time, longest first (milliseconds a second; nested events count in their
-    own name and in their parents')."""
+    GPU process's time, longest first, per composite of the window (nested events count in
+    their own name and in their parents')."""
     folder = tempfile.TemporaryDirectory(prefix="spirelle-trace-")
     trace_file = os.path.join(folder.name, "trace.json")
     duration = WARM_UP_SECONDS + seconds + 2
@@ -120,11 +120,17 @@ def trace(address, size, seconds):
                 reach = event["ts"] + event["dur"]
         print(f"  {thread}: busy {100 * busy / (end - start):.0f}% of the last {seconds:g} s")
         if thread == "CrGpuMain":
-            took = collections.Counter()
+            # A frame is one composite of the window: one swap of the GPU process's output.
+            frames = sum(1 for e in mine if e["name"] == "SkiaOutputSurfaceImplOnGpu::SwapBuffers")
+            print(f"    {frames / seconds:.1f} composites a second; per composite:")
+            took, times = collections.Counter(), collections.Counter()
             for event in mine:
-                took[event["name"]] += event["dur"] / 1000 / seconds
+                took[event["name"]] += event["dur"] / 1000
+                times[event["name"]] += 1
             for name, ms in took.most_common(12):
-                print(f"    {ms:7.1f} ms/s  {name}")
+                print(
+                    f"    {ms / max(frames, 1):7.2f} ms in {times[name] / max(frames, 1):4.1f} of "
+                    f"{name}")
 
 
 def median(values):
