@@ -99,7 +99,8 @@ build_googletest() {
 # CPack gives a .deb's ar members, and the directories it makes, the modes that the process's
 # umask leaves, and no CPack setting reaches them: every package is packed under umask 022.
 pack() {
-  local build=$1 kind=$2
+  local build kind=$2
+  build=$(cd "$1" && pwd) || fail "no build folder $1 to pack"
   rm -rf "$build/packages"
   (umask 022 && cd "$build" && cpack -B "$build/packages") >>"$_lib_log" 2>&1 ||
     fail "cpack failed in $build"
