@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Frames per second, and main-thread time per frame where the driver can read it, of the page
-beside a straightforward web build (the plain formulas, each star straight into glVertex3f)
-and the floor (the same stars in one array, drawn by one WebGL call, without web/'s GL layer),
-in each engine and at each window size.
+"""Frames per second, the browser's CPU time per frame, and main-thread time per frame where the
+driver can read it, of the page beside a straightforward web build (the plain formulas, each
+star straight into glVertex3f) and the floor (the same stars in one array, drawn by one WebGL
+call, without web/'s GL layer), in each engine and at each window size. The floor that
+overwrites one buffer in place each frame, as the page does, can be measured beside them.
 
-Every build runs in the page's own index.html, in place of spirelle.js, so all three pay the
+Every build runs in the page's own index.html, in place of spirelle.js, so all of them pay the
 same page and the same compositing. Each build's page runs for a fixed time; the frames are
-the program's glClear calls, counted in the page, and the main thread's time is Chromium's
-TaskDuration (DevTools' Performance metrics) over the same span; WebKit's and Firefox's
-drivers read no such time, so there the frames alone are reported. The count starts 4 s after
-the program's start, since in its first seconds a browser starts pages of its own. The builds
-take turns over several rounds and the medians are reported, with the median of the per-round
-ratios.
+the program's glClear calls, counted in the page; the CPU time is the user and system time of
+the browser's every process (the driver's and its descendants', compositing included) over
+the same span; and the main thread's time is Chromium's TaskDuration (DevTools' Performance
+metrics). WebKit's and Firefox's drivers read no main-thread time, and the script says so.
+The count starts 4 s after the program's start, since in its first seconds a browser starts
+pages of its own. The builds take turns over several rounds and the medians are reported,
+with the median of the per-round ratios.
 
 Where the floor reaches at least 0.9 of the display's rate, the page is held to it: at least
 0.95 of its frames per second, and at most 1.3 times its main-thread time per frame. Where it
@@ -33,14 +35,23 @@ from instruments.xserver import Xvfb
 ENGINES = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}
 # CSS pixels, and a pixel ratio where the engine can emulate one (Chromium's phone screen).
 SIZES = {"560x400": (560, 400, None), "1100x800": (1100, 800, None), "phone": PHONE}
-BUILDS = (("the page", "spirelle"), ("straightforward", "bench/spirelle_straightforward"),
-          ("floor", "bench/spirelle_web_floor"))
+# Each build by its name on the command line: its name in the report, and its program.
+BUILDS = {
+    "page": ("the page", "spirelle"),
+    "straightforward": ("straightforward", "bench/spirelle_straightforward"),
+    "floor": ("floor", "bench/spirelle_web_floor"),
+    "floor-in-place": ("floor in place", "bench/spirelle_web_floor_in_place"),
+}
 # The display's rate: headless Chromium's animation frames, and Xvfb's for the others.
 DISPLAY_RATE = 60.0
 FLOOR_HELD = 0.9
 PAGE_FRAMES = 0.95
 PAGE_MAIN_THREAD = 1.3
 WARM_UP_SECONDS = 4
+# One build's measurement: frames per second; the browser's CPU and its main thread's time per
+# frame in milliseconds (busy is None where the driver cannot read it); and the share of the
+# machine's cores that stayed idle, which tells whether the CPU was what limited the frames.
+Figures = collections.namedtuple("Figures", "fps cpu busy idle")
 
 
 def task_seconds(page):
@@ -49,6 +60,38 @@ def task_seconds(page):
         return None
     metrics = page.cdp("Performance.getMetrics", {})["metrics"]
     return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+
+def process_tree_seconds(root):
+    """The user and system time so far of a process and its living descendants, in seconds."""
+    parents, times = {}, {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue  # not a process, or one that has ended
+        parents.setdefault(int(fields[1]), []).append(int(entry))
+        times[int(entry)] = int(fields[11]) + int(fields[12])
+    total, pending = 0, [root]
+    while pending:
+        process = pending.pop()
+        total += times.get(process, 0)
+        pending += parents.get(process, [])
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def machine_ticks():
+    """The machine's idle and total CPU time so far, in clock ticks, from /proc/stat."""
+    with open("/proc/stat") as file:
+        ticks = [int(field) for field in file.readline().split()[1:]]
+    return ticks[3] + ticks[4], sum(ticks)  # idle and waiting for I/O; all
+
+
+def browser_process(page):
+    """The process that the driver started the browser from: Firefox's bridge, or the
+    WebDriver server of the Selenium engines."""
+    return page.process.pid if isinstance(page, Firefox) else page.driver.service.process.pid
 
 
 def open_page(engine, xvfb, puppeteer, size):
@@ -65,21 +108,26 @@ def open_page(engine, xvfb, puppeteer, size):
 
 
 def measure(engine, xvfb, puppeteer, address, size, seconds):
-    """Frames per second, and main-thread milliseconds per frame or None, after the warm-up."""
+    """The build's Figures, after the warm-up."""
     page = open_page(engine, xvfb, puppeteer, size)
+    browser = browser_process(page)
+
+    def now():
+        return (page.evaluate("window.spirelleFrames"), process_tree_seconds(browser),
+                task_seconds(page), machine_ticks(), time.monotonic())
+
     try:
         page.goto(address)
         await_started(page.evaluate)
         page.run(COUNT_FRAMES)
         time.sleep(WARM_UP_SECONDS)
-        frames0, busy0, start = page.evaluate("window.spirelleFrames"), task_seconds(page), \
-            time.monotonic()
+        frames0, cpu0, busy0, ticks0, start = now()
         time.sleep(seconds)
-        frames1, busy1, end = page.evaluate("window.spirelleFrames"), task_seconds(page), \
-            time.monotonic()
+        frames1, cpu1, busy1, ticks1, end = now()
         frames = frames1 - frames0
         busy = None if busy0 is None else 1000.0 * (busy1 - busy0) / frames
-        return frames / (end - start), busy
+        idle = (ticks1[0] - ticks0[0]) / (ticks1[1] - ticks0[1])
+        return Figures(frames / (end - start), 1000.0 * (cpu1 - cpu0) / frames, busy, idle)
     finally:
         page.close()
 
@@ -137,31 +185,54 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def describe(figures):
+    """One measurement, or the medians of several, as the report words them."""
+    text = f"{figures.fps:.1f} frames/s, {figures.cpu:.2f} ms of the browser's CPU"
+    if figures.busy is not None:
+        text += f" and {figures.busy:.2f} ms of main thread"
+    return text + f" per frame, the machine {100 * figures.idle:.0f}% idle"
+
+
 def report(engine, size, results):
     """The medians, whether the floor reached the display's rate, and the page against it."""
     name = f"{engine}, {size}"
-    for build, values in results.items():
-        busy = median([v[1] for v in values if v[1] is not None])
-        print(f"{name}: {build}: median {median([v[0] for v in values]):.1f} frames/s" +
-              (f", {busy:.2f} ms of main thread per frame"
-               if busy is not None else " (this driver reads no main-thread time)"))
-    page, floor = (median([v[0] for v in results[b]]) for b in ("the page", "floor"))
-    if floor < FLOOR_HELD * DISPLAY_RATE:
-        print(f"{name}: *** the floor drew {floor:.1f} frames/s, short of {FLOOR_HELD} of the "
-              f"display's {DISPLAY_RATE:.0f}: what limits it limits every page, so the page is "
-              "not held to it")
+    medians = {
+        build:
+        Figures(*(median([getattr(v, field) for v in values if getattr(v, field) is not None])
+                  for field in Figures._fields))
+        for build, values in results.items()
+    }
+    for build, figures in medians.items():
+        print(f"{name}: {build}: median {describe(figures)}")
+    if any(figures.busy is None for figures in medians.values()):
+        print(f"{name}: this driver reads no main-thread time: frames and CPU alone")
+    if "the page" not in results or "floor" not in results:
         return
-    frames = median([a[0] / b[0] for a, b in zip(results["the page"], results["floor"])])
+    page, floor = medians["the page"], medians["floor"]
+    if floor.fps < FLOOR_HELD * DISPLAY_RATE:
+        print(f"{name}: *** the floor drew {floor.fps:.1f} frames/s, short of {FLOOR_HELD} of "
+              f"the display's {DISPLAY_RATE:.0f}: what limits it limits every page, so the page "
+              "is not held to it")
+        return
+
+    def ratio(field):  # the median of the rounds' ratios of the page to the floor
+        return median([
+            getattr(a, field) / getattr(b, field)
+            for a, b in zip(results["the page"], results["floor"])
+        ])
+
     verdict = [
-        f"the floor reaches the display's rate; the page draws {page / floor:.3f} of its "
-        f"frames (rounds' median {frames:.3f}; at least {PAGE_FRAMES} held)"
+        f"the floor reaches the display's rate; the page draws {page.fps / floor.fps:.3f} of "
+        f"its frames (rounds' median {ratio('fps'):.3f}; at least {PAGE_FRAMES} held)",
+        f"the browser's CPU per frame {ratio('cpu'):.2f} times the floor's"
     ]
-    held = page / floor >= PAGE_FRAMES
-    if all(v[1] is not None for values in results.values() for v in values):
-        busy = median([a[1] / b[1] for a, b in zip(results["the page"], results["floor"])])
-        verdict.append(f"main thread per frame {busy:.2f} times the floor's (at most "
+    held = page.fps / floor.fps >= PAGE_FRAMES
+    if page.busy is not None and floor.busy is not None:
+        verdict.append(f"main thread per frame {ratio('busy'):.2f} times the floor's (at most "
                        f"{PAGE_MAIN_THREAD} held)")
-        held = held and busy <= PAGE_MAIN_THREAD
+        held = held and ratio("busy") <= PAGE_MAIN_THREAD
+    if all(figures.fps >= FLOOR_HELD * DISPLAY_RATE for figures in medians.values()):
+        verdict.append("every build reaches the display's rate, so their frames cannot differ")
     print(f"{name}: " + "; ".join(verdict) + (": HELD" if held else ": *** SHORT"))
 
 
@@ -174,23 +245,26 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--engines", default=",".join(ENGINES))
     parser.add_argument("--sizes", default=",".join(SIZES))
+    parser.add_argument("--builds", default="page,straightforward,floor")
     parser.add_argument("--trace",
                         action="store_true",
                         help="instead, trace each build in Chromium at each size given")
     args = parser.parse_args()
-    engines, sizes = args.engines.split(","), args.sizes.split(",")
-    for name in engines + sizes:
-        if name not in ENGINES and name not in SIZES:
-            parser.error(f"no engine or size {name}")
-    folders = {
-        name: site_for(os.path.join(args.build_dir, program + ".js"), args.site)
-        for name, program in BUILDS
+    puppeteer = os.path.abspath(args.puppeteer)
+    engines, sizes, builds = (args.engines.split(","), args.sizes.split(","),
+                              args.builds.split(","))
+    for name, known in [
+            *((e, ENGINES) for e in engines), *((s, SIZES) for s in sizes),
+            *((b, BUILDS) for b in builds)
+    ]:
+        if name not in known:
+            parser.error(f"no engine, size or build {name}")
+    servers = {
+        BUILDS[build][0]:
+        serve(site_for(os.path.join(args.build_dir, BUILDS[build][1] + ".js"), args.site))
+        for build in builds
     }
-    servers = {name: serve(folder) for name, folder in folders.items()}
     if args.trace:
-        folders["floor in place"] = site_for(
-            os.path.join(args.build_dir, "bench/spirelle_web_floor_in_place.js"), args.site)
-        servers["floor in place"] = serve(folders["floor in place"])
         for size in sizes:
             for name, server in servers.items():
                 print(f"chromium, {size}, {name}, traced:", flush=True)
@@ -207,13 +281,13 @@ def main():
                 for round_number in range(args.rounds):
                     for name, server in servers.items():
                         address = "http://127.0.0.1:%d/" % server.server_address[1]
-                        fps, busy = measure(ENGINES[engine], xvfb, args.puppeteer, address,
-                                            SIZES[size], args.seconds)
-                        results[name].append((fps, busy))
-                        print(f"{engine}, {size}, round {round_number + 1}, {name}: {fps:.1f} "
-                              "frames/s" + (f", {busy:.2f} ms of main thread per frame"
-                                            if busy is not None else ""),
-                              flush=True)
+                        figures = measure(ENGINES[engine], xvfb, puppeteer, address, SIZES[size],
+                                          args.seconds)
+                        results[name].append(figures)
+                        print(
+                            f"{engine}, {size}, round {round_number + 1}, {name}: "
+                            f"{describe(figures)}",
+                            flush=True)
                 report(engine, size, results)
     for server in servers.values():
         server.shutdown()
