@@ -1,8 +1,8 @@
 // The floor of the page's frame, for bench/web_frame_rate.py: the same stars each frame,
 // written into one array, uploaded and drawn by one WebGL call, with no matrix stack, no
 // vertex calls and no error check. It links WebGL as Emscripten offers it, without web/'s
-// layer but its point program (web/point_program.h), and steps once a frame as the page does
-// (web/glut_frames.js).
+// layer but its point program (web/point_program.h), steps once a frame as the page does
+// (web/glut_frames.js), and draws into a buffer of the page's size (web/glut_fixes.js).
 #define GL_GLEXT_PROTOTYPES
 #include "input.h"
 #include "point_program.h"
@@ -42,6 +42,9 @@ void frame()
     glutSwapBuffers();
 }
 
+// The drawing buffer follows the canvas in device pixels, as the page's does.
+void reshape(int width, int height) { glViewport(0, 0, width, height); }
+
 void idle()
 {
     advanceTick(viewState);
@@ -64,6 +67,7 @@ int main(int argc, char** argv)
         })",
                      2, 0);
     glutDisplayFunc(frame);
+    glutReshapeFunc(reshape);
     glutIdleFunc(idle);
     glutMainLoop();
     return 0;

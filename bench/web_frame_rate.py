@@ -45,6 +45,8 @@ BUILDS = {
 # The display's rate: headless Chromium's animation frames, and Xvfb's for the others.
 DISPLAY_RATE = 60.0
 FLOOR_HELD = 0.9
+# A build this near the display's rate is held back by the display alone.
+AT_DISPLAY_RATE = 0.97
 PAGE_FRAMES = 0.95
 PAGE_MAIN_THREAD = 1.3
 WARM_UP_SECONDS = 4
@@ -231,7 +233,7 @@ def report(engine, size, results):
         verdict.append(f"main thread per frame {ratio('busy'):.2f} times the floor's (at most "
                        f"{PAGE_MAIN_THREAD} held)")
         held = held and ratio("busy") <= PAGE_MAIN_THREAD
-    if all(figures.fps >= FLOOR_HELD * DISPLAY_RATE for figures in medians.values()):
+    if all(figures.fps >= AT_DISPLAY_RATE * DISPLAY_RATE for figures in medians.values()):
         verdict.append("every build reaches the display's rate, so their frames cannot differ")
     print(f"{name}: " + "; ".join(verdict) + (": HELD" if held else ": *** SHORT"))
 
