@@ -17,7 +17,7 @@ install=(dpkg-dev desktop-file-utils man-db groff-base lintian appstream devscri
 # The formatters and the shell linter that scripts/lint.sh runs.
 lint=(clang-format yapf3 shfmt shellcheck)
 windows=(cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libgtest-dev dpkg-dev python3
-  python3-pefile file)
+  python3-pefile)
 # 32-bit Wine with the native wineserver (wine64), and Mesa's 32-bit OpenGL for the window.
 wine=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 "${run[@]}")
 # Emscripten finds its JavaScript modules (acorn) among Debian's; the browser tests drive
