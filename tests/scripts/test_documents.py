@@ -139,6 +139,11 @@ class Documents(unittest.TestCase):
         cls.names = Names()
         cls.texts = {path: path.read_text() for path in documents()}
 
+    def assertNoFaults(self, faults, what=""):
+        """Fails naming every fault, one a line, each with its document and line."""
+        if faults:
+            self.fail(f"{what}{':' if what else ''}\n" + "\n".join(faults))
+
     def where(self, path, line):
         return f"{path.relative_to(ROOT)}:{line}"
 
@@ -162,7 +167,7 @@ class Documents(unittest.TestCase):
                     faults.append(f"{self.where(path, line)}: no such file: {target}")
                 elif anchor and anchor not in anchors(linked):
                     faults.append(f"{self.where(path, line)}: no heading for #{anchor} in {file}")
-        self.assertEqual(faults, [])
+        self.assertNoFaults(faults)
 
     def test_paths_in_backticks_exist(self):
         faults = []
@@ -179,7 +184,7 @@ class Documents(unittest.TestCase):
                     found = [base / word for base in (ROOT, path.parent) if (base / word).exists()]
                     if not found or (word.endswith("/") and not found[0].is_dir()):
                         faults.append(f"{self.where(path, line)}: not in the tree: {word}")
-        self.assertEqual(faults, [])
+        self.assertNoFaults(faults)
 
     def test_scripts_are_named_with_flags_they_accept(self):
         faults = []
@@ -198,7 +203,7 @@ class Documents(unittest.TestCase):
                                 r"(?<![\w-])%s(?![\w-])" % re.escape(flag), usage):
                             faults.append(f"{self.where(path, line)}: scripts/{script} takes no "
                                           f"{flag}")
-        self.assertEqual(faults, [])
+        self.assertNoFaults(faults)
 
     def test_presets_tests_and_labels_exist(self):
         faults = []
@@ -226,7 +231,7 @@ class Documents(unittest.TestCase):
                     name = word.replace("\\", "")
                     if name.split(".")[0] in prefixes and name not in self.names.tests:
                         faults.append(f"{self.where(path, line)}: no CTest test {name}")
-        self.assertEqual(faults, [])
+        self.assertNoFaults(faults)
 
     def test_the_environment_table_lists_what_the_code_reads(self):
         testing = ROOT / "docs" / "testing.md"
@@ -239,10 +244,11 @@ class Documents(unittest.TestCase):
                                    row.split("|")[1])
         }
         read = self.names.variables_read()
-        self.assertEqual(
-            sorted(f"{name} (read by {file})" for name, file in read.items() if name not in listed),
-            [], "read, but not in the table")
-        self.assertEqual(sorted(listed - set(read)), [], "in the table, but read by nothing")
+        self.assertNoFaults(
+            sorted(f"{name}: read by {file}, but not in the table"
+                   for name, file in read.items() if name not in listed) +
+            sorted(f"{name}: in the table, but read by nothing" for name in listed - set(read)),
+            "docs/testing.md's table of environment variables")
 
 
 if __name__ == "__main__":
