@@ -199,9 +199,7 @@ def report(engine, size, results):
     """The medians, whether the floor reached the display's rate, and the page against it."""
     name = f"{engine}, {size}"
     medians = {
-        build:
-        Figures(*(median([getattr(v, field) for v in values if getattr(v, field) is not None])
-                  for field in Figures._fields))
+        build: Figures(*(median([v for v in column if v is not None]) for column in zip(*values)))
         for build, values in results.items()
     }
     for build, figures in medians.items():
@@ -261,11 +259,10 @@ def main():
     ]:
         if name not in known:
             parser.error(f"no engine, size or build {name}")
-    servers = {
-        BUILDS[build][0]:
-        serve(site_for(os.path.join(args.build_dir, BUILDS[build][1] + ".js"), args.site))
-        for build in builds
-    }
+    servers = {}
+    for build in builds:
+        name, program = BUILDS[build]
+        servers[name] = serve(site_for(os.path.join(args.build_dir, program + ".js"), args.site))
     if args.trace:
         for size in sizes:
             for name, server in servers.items():
