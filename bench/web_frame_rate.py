@@ -228,9 +228,10 @@ def report(engine, size, results):
     ]
     held = page.fps / floor.fps >= PAGE_FRAMES
     if page.busy is not None and floor.busy is not None:
-        verdict.append(f"main thread per frame {ratio('busy'):.2f} times the floor's (at most "
+        busy = ratio("busy")
+        verdict.append(f"main thread per frame {busy:.2f} times the floor's (at most "
                        f"{PAGE_MAIN_THREAD} held)")
-        held = held and ratio("busy") <= PAGE_MAIN_THREAD
+        held = held and busy <= PAGE_MAIN_THREAD
     if all(figures.fps >= AT_DISPLAY_RATE * DISPLAY_RATE for figures in medians.values()):
         verdict.append("every build reaches the display's rate, so their frames cannot differ")
     print(f"{name}: " + "; ".join(verdict) + (": HELD" if held else ": *** SHORT"))

@@ -20,17 +20,23 @@ endforeach()
 # The batch loops vectorise to WebAssembly's 128-bit SIMD, with the same bits as scalar code.
 set(SPIRELLE_NUMERICS_FLAGS -msimd128)
 
-# A program for the page, with the web's own layer: an exit() that ends the runtime, GLUT's
-# idle and redisplay run by animation frames (web/glut_frames.js), and GLUT's listeners
-# mended (web/glut_fixes.js).
-function(spirelle_program target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/web/force_exit.cpp)
-  # No eval and no new Function, which the page's policy forbids.
-  target_link_options(${target} PRIVATE -sEXIT_RUNTIME=1 -sDYNAMIC_EXECUTION=0 -Wl,--wrap=exit
+# GLUT as the page runs it: idle and redisplay run by animation frames (web/glut_frames.js),
+# and GLUT's listeners mended, the drawing buffer following the canvas (web/glut_fixes.js).
+function(spirelle_page_glut target)
+  target_link_options(${target} PRIVATE
                       "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/glut_frames.js"
                       "SHELL:--post-js ${PROJECT_SOURCE_DIR}/web/glut_fixes.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${PROJECT_SOURCE_DIR}/web/glut_frames.js ${PROJECT_SOURCE_DIR}/web/glut_fixes.js)
+endfunction()
+
+# A program for the page, with the web's own layer, GLUT as the page runs it, and an exit()
+# that ends the runtime.
+function(spirelle_program target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/web/force_exit.cpp)
+  # No eval and no new Function, which the page's policy forbids.
+  target_link_options(${target} PRIVATE -sEXIT_RUNTIME=1 -sDYNAMIC_EXECUTION=0 -Wl,--wrap=exit)
+  spirelle_page_glut(${target})
   # An OpenGL call that web/gl_layer.cpp lacks would link to Emscripten's WebGL function of
   # that name and bypass the layer: it fails the build instead.
   add_custom_command(TARGET ${target} POST_BUILD VERBATIM COMMAND sh -c

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Measures the page beside a straightforward web build and the floor (the same stars drawn by
 # one WebGL call, in the page's own index.html): frames per second, the browser's CPU time per
-# frame and, where the engine's driver can read it, main-thread time per frame; in headless Chromium, WebKitGTK's MiniBrowser
-# and Firefox, in windows of 560 x 400 and 1100 x 800 and on the phone tests' screen. With
-# --builds, the floor that overwrites its buffer in place can be measured beside them; with
-# --trace, each build is traced in Chromium instead, and the GPU process's time listed. With
-# --start, the time to the first frame on a desktop and a phone profile instead.
+# frame and, where the engine's driver can read it, main-thread time per frame; in headless
+# Chromium, WebKitGTK's MiniBrowser and Firefox, in windows of 560 x 400 and 1100 x 800 and on
+# the phone tests' screen. With --builds, the floor that overwrites its buffer in place can be
+# measured beside them; with --trace, each build is traced in Chromium instead, and the GPU
+# process's time listed. With --start, the time to the first frame on a desktop and a phone
+# profile instead.
 # Usage: scripts/bench-web.sh [--rounds N] [--seconds S] [--engines E,...] [--sizes S,...]
 #          [--builds B,...] [--trace]
 #        (engines: chromium, webkit, firefox; sizes: 560x400, 1100x800, phone;
