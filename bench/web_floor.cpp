@@ -1,8 +1,8 @@
 // The floor of the page's frame, for bench/web_frame_rate.py: the same stars each frame,
 // written into one array, uploaded and drawn by one WebGL call, with no matrix stack, no
 // vertex calls and no error check. It links WebGL as Emscripten offers it, without web/'s
-// layer but its point program (web/point_program.h), steps once a frame as the page does
-// (web/glut_frames.js), and draws into a buffer of the page's size (web/glut_fixes.js).
+// OpenGL layer but its point program (web/point_program.h), and the page's GLUT (web/glut.cpp),
+// so it steps once a frame and draws into a buffer of the page's size, as the page does.
 #define GL_GLEXT_PROTOTYPES
 #include "input.h"
 #include "point_program.h"

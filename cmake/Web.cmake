@@ -1,46 +1,46 @@
-# The web: Emscripten's GLUT makes the WebGL context, and web/gl_layer.cpp is the OpenGL 1.1
-# and GLU the viewer calls, drawn with WebGL; the page is a static folder that any web server
-# can serve, laid out by cmake --install.
+# The web: web/glut.cpp is the GLUT the viewer calls, its window the page's canvas, and
+# web/gl_layer.cpp the OpenGL 1.1 and GLU, drawn with WebGL; both are built on Emscripten's
+# public interface alone. The page is a static folder that any web server can serve, laid out
+# by cmake --install.
+
+# Every program is linked with Emscripten's warnings as errors (a library that reaches into its
+# internals, say), and with none of its JavaScript libraries but those named: never its GLUT.
+add_link_options(-Werror -sAUTO_JS_LIBRARIES=0)
 # The program that draws white points, which the layer and the measuring floor share.
 add_library(spirelle_web_points STATIC web/point_program.cpp)
 target_include_directories(spirelle_web_points PUBLIC web)
 spirelle_warnings(spirelle_web_points)
+# GLUT: the window, its events and the frames; the rules of keys and pointer in a file of
+# their own, which the unit tests check. Its header comes before Emscripten's.
+add_library(spirelle_web_glut STATIC web/glut.cpp web/glut_input.cpp)
+target_include_directories(spirelle_web_glut PUBLIC web/include web)
+# The context asks for no WebGL extension; Emscripten's code that would enable a dozen at
+# start-up, each a wait for the GPU process (about 180 ms of the main thread here), is left out.
+target_link_options(spirelle_web_glut INTERFACE -lGL -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
+spirelle_warnings(spirelle_web_glut)
 add_library(spirelle_web_gl STATIC web/gl_layer.cpp)
-target_link_libraries(spirelle_web_gl PRIVATE spirelle_web_points)
-# The layer needs no WebGL extension; Emscripten would otherwise ask for a dozen at start-up,
-# each a wait for the GPU process (about 180 ms of the main thread here).
-target_link_options(spirelle_web_gl INTERFACE -lGL -lglut -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
+target_link_libraries(spirelle_web_gl PRIVATE spirelle_web_points PUBLIC spirelle_web_glut)
 # Its matrices are products in single precision, each operation rounded.
 target_compile_options(spirelle_web_gl PRIVATE -ffp-contract=off)
 spirelle_warnings(spirelle_web_gl)
-foreach(name GLUT::GLUT OpenGL::GLU OpenGL::GL)
+add_library(GLUT::GLUT ALIAS spirelle_web_glut)
+foreach(name OpenGL::GLU OpenGL::GL)
   add_library(${name} ALIAS spirelle_web_gl)
 endforeach()
 
 # The batch loops vectorise to WebAssembly's 128-bit SIMD, with the same bits as scalar code.
 set(SPIRELLE_NUMERICS_FLAGS -msimd128)
 
-# GLUT as the page runs it: idle and redisplay run by animation frames (web/glut_frames.js),
-# and GLUT's listeners mended, the drawing buffer following the canvas (web/glut_fixes.js).
-function(spirelle_page_glut target)
-  target_link_options(${target} PRIVATE
-                      "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/glut_frames.js"
-                      "SHELL:--post-js ${PROJECT_SOURCE_DIR}/web/glut_fixes.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               ${PROJECT_SOURCE_DIR}/web/glut_frames.js ${PROJECT_SOURCE_DIR}/web/glut_fixes.js)
-endfunction()
-
-# A program for the page, with the web's own layer, GLUT as the page runs it, and an exit()
-# that ends the runtime.
+# A program for the page, with the web's own GLUT and OpenGL, and an exit() that ends the
+# program as a process ends (web/glut.cpp).
 function(spirelle_program target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/web/force_exit.cpp)
   # No eval and no new Function, which the page's policy forbids.
   target_link_options(${target} PRIVATE -sEXIT_RUNTIME=1 -sDYNAMIC_EXECUTION=0 -Wl,--wrap=exit)
-  spirelle_page_glut(${target})
   # An OpenGL call that web/gl_layer.cpp lacks would link to Emscripten's WebGL function of
-  # that name and bypass the layer: it fails the build instead.
+  # that name and bypass the layer: it fails the build instead. Emscripten names such a
+  # function _glClear, say, in the script; the layer's calls are to _emscripten_glClear.
   add_custom_command(TARGET ${target} POST_BUILD VERBATIM COMMAND sh -c
-    "if grep -o 'function _gl[A-Z][A-Za-z0-9]*' \"$0\"; then echo \"$0: OpenGL calls outside web/gl_layer.cpp\" >&2; rm -f \"$0\"; exit 1; fi"
+    "if grep -oE '(^|[^A-Za-z0-9_$])_gl[A-Z][A-Za-z0-9]*' \"$0\"; then echo \"$0: OpenGL calls outside web/gl_layer.cpp\" >&2; rm -f \"$0\"; exit 1; fi"
     $<TARGET_FILE:${target}>)
 endfunction()
 

@@ -23,18 +23,21 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 from instruments.wait import until
 
-# The page's frames: each frame begins with the program's one glClear.
 # A phone's screen, in CSS pixels, and its pixel ratio: the phone tests' and benchmarks'.
 PHONE = (360, 740, 3)
 
+# The program's WebGL context, once it has made it: asked again, the canvas gives the same one.
+CONTEXT = "Module.canvas.getContext('webgl')"
+
+# The page's frames: each frame begins with the program's one glClear.
 COUNT_FRAMES = """
 window.spirelleFrames = 0;
-const clear = Module.ctx.clear.bind(Module.ctx);
-Module.ctx.clear = function (mask) { window.spirelleFrames++; return clear(mask); };
-"""
+const gl = %s, clear = gl.clear.bind(gl);
+gl.clear = function (mask) { window.spirelleFrames++; return clear(mask); };
+""" % CONTEXT
 
 # The extension is kept, to give the context back: a lost context no longer hands it out.
-LOSE_CONTEXT = "window.losing = Module.ctx.getExtension('WEBGL_lose_context'); losing.loseContext()"
+LOSE_CONTEXT = "window.losing = %s.getExtension('WEBGL_lose_context'); losing.loseContext()" % CONTEXT
 
 # Errors the page reports from its first frame on, for a browser whose driver has no log.
 COLLECT_ERRORS = """
@@ -47,7 +50,7 @@ console.error = function (...args) { spirelleErrors.push(args.join(" ")); logErr
 # Calls back with the width, height and RGBA rows of the next frame drawn, once it is drawn;
 # the test build is asked to draw one.
 READ_NEXT_FRAME = """
-const done = arguments[arguments.length - 1], gl = Module.ctx, draw = gl.drawArrays;
+const done = arguments[arguments.length - 1], gl = %s, draw = gl.drawArrays;
 gl.drawArrays = function (...args) {
   draw.apply(gl, args);
   gl.drawArrays = draw;
@@ -61,7 +64,7 @@ gl.drawArrays = function (...args) {
   done([width, height, btoa(text)]);
 };
 if (Module._spirelleRedraw) Module._spirelleRedraw();
-"""
+""" % CONTEXT
 MINIBROWSER = "/usr/lib/%s-linux-gnu/webkit2gtk-4.1/MiniBrowser" % os.uname().machine
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 # The test build's hooks, as expressions that either driver evaluates.
@@ -77,10 +80,12 @@ document.addEventListener("securitypolicyviolation", (event) =>
 # The WebGL contexts the page makes and the extensions it asks for, each a wait for the GPU.
 COUNT_CONTEXTS = """
 window.spirelleContexts = [0, 0];
-const getContext = HTMLCanvasElement.prototype.getContext;
+const madeContexts = new Set(), getContext = HTMLCanvasElement.prototype.getContext;
 HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-  if (/webgl/.test(kind)) spirelleContexts[0]++;
-  return getContext.call(this, kind, ...rest);
+  const context = getContext.call(this, kind, ...rest);
+  if (/webgl/.test(kind) && context) madeContexts.add(context);
+  spirelleContexts[0] = madeContexts.size;
+  return context;
 };
 const getExtension = WebGLRenderingContext.prototype.getExtension;
 WebGLRenderingContext.prototype.getExtension = function (...args) {
@@ -95,8 +100,9 @@ injected.textContent = "window.spirelleInjected = true";
 document.body.appendChild(injected);
 """
 
-# Whether the program has started: its WebGL context is made and has a drawing buffer.
-STARTED = "!!(window.Module && Module.ctx && Module.ctx.drawingBufferWidth)"
+# Whether the program has started: its window is made (its GLUT offers the page its keys) and
+# its WebGL context has a drawing buffer.
+STARTED = "!!(window.Module && Module.pressKey && %s.drawingBufferWidth)" % CONTEXT
 
 
 def set_view(state):

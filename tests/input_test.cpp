@@ -157,3 +157,80 @@ TEST(Input, OtherButtonsNeitherStartNorEndADrag)
     EXPECT_EQ(pointerDragged(state, 15, 10), InputEffect::redisplay);
     EXPECT_EQ(state.angleY, 5.0f);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's GLUT: what the browser's keys are to the handlers above, and where the pointer is
+// in the window's pixels.
+#include "glut_input.h"
+
+TEST(PageGlut, KeysReachTheHandlersAsOnTheDesktopAndTheBrowsersStayItsOwn)
+{
+    using Kind = KeyAction::Kind;
+    const auto special = [](int code) { return KeyAction{Kind::special, code}; };
+    const auto character = [](int code) { return KeyAction{Kind::character, code}; };
+    const KeyAction browser{};
+    const struct {
+        KeyPress press;
+        KeyAction action;
+    } cases[] = {
+        // The viewer's keys, typed or pressed by the page's buttons, which give only a code.
+        {{37, "ArrowLeft"}, special(keys::left)},
+        {{38, ""}, special(keys::up)},
+        {{39, "ArrowRight"}, special(keys::right)},
+        {{40, ""}, special(keys::down)},
+        {{32, " "}, character(keys::space)},
+        {{32, ""}, character(keys::space)},
+        {{27, "Escape"}, character(keys::escape)},
+        {{27, ""}, character(keys::escape)},
+        // Other keys, which the viewer ignores; Ctrl, Alt or Meta keep a special key GLUT's.
+        {{36, "Home"}, special(106)},
+        {{34, "PageDown"}, special(105)},
+        {{45, "Insert"}, special(108)},
+        {{37, "ArrowLeft", true}, special(keys::left)},
+        {{13, "Enter"}, character(13)},
+        {{46, "Delete"}, character(127)},
+        {{65, "a"}, character('a')},
+        {{65, "A"}, character('A')},
+        {{55, "&"}, character('&')},
+        // The browser's: focus, a focused button, shortcuts, function keys, modifiers alone,
+        // characters beyond ASCII.
+        {{9, "Tab"}, browser},
+        {{13, "Enter", false, true}, browser},
+        {{32, " ", false, true}, browser},
+        {{82, "r", true}, browser},
+        {{116, "F5"}, browser},
+        {{16, "Shift"}, browser},
+        {{0, "\xc3\xa9"}, browser},
+        // Escape leaves full screen, typed or from a button; on a button it is still Escape.
+        {{27, "Escape", false, false, true}, {Kind::leaveFullScreen, 0}},
+        {{27, "", false, false, true}, {Kind::leaveFullScreen, 0}},
+        {{27, "Escape", false, true}, character(keys::escape)},
+    };
+    for (const auto& [press, action] : cases) {
+        const KeyAction made = keyAction(press);
+        EXPECT_EQ(made, action) << press.keyCode << " " << press.key << " gives "
+                                << static_cast<int>(made.kind) << " " << made.code;
+    }
+}
+
+TEST(PageGlut, PointerPositionsAreInTheWindowsPixelsAndBuffersInTheScreens)
+{
+    // A CSS pixel of the full-size canvas is a window pixel; a canvas that a phone shrinks to
+    // 328 pixels stands for the whole 480-pixel window; in full screen a CSS pixel is one.
+    EXPECT_EQ(windowPosition(10.0, 480, 480.0, false), 10);
+    EXPECT_EQ(windowPosition(164.0, 480, 328.0, false), 240);
+    EXPECT_EQ(windowPosition(327.0, 480, 328.0, false), 478);
+    EXPECT_EQ(windowPosition(1500.0, 480, 328.0, true), 1500);
+    // Outside the canvas, to the left, positions go on downwards; a hidden canvas scales by one.
+    EXPECT_EQ(windowPosition(-1.0, 480, 328.0, false), -2);
+    EXPECT_EQ(windowPosition(-7.0, 480, 0.0, false), -7);
+    // However small the canvas, a position is an int.
+    EXPECT_EQ(windowPosition(100.0, 480, 1e-300, false), std::numeric_limits<int>::max());
+    EXPECT_EQ(windowPosition(-100.0, 480, 1e-300, false), std::numeric_limits<int>::min());
+
+    EXPECT_EQ(devicePixels(480.0, 2.0), 960);
+    EXPECT_EQ(devicePixels(330.0, 3.0), 990);
+    EXPECT_EQ(devicePixels(164.5, 1.0), 165);
+    EXPECT_EQ(devicePixels(0.0, 3.0), 0);
+}
+#endif

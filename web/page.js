@@ -64,7 +64,13 @@
   // The whole screen for the canvas, where the browser lets a page have it (not an iPhone's).
   if (document.fullscreenEnabled || document.webkitFullscreenEnabled) {
     fullScreen.addEventListener("click", function () {
-      if (running()) Module.fullScreen();
+      if (!running()) return;
+      var canvas = Module.canvas;
+      var enter = canvas.requestFullscreen || canvas.webkitRequestFullscreen;
+      var entering = enter.call(canvas);
+      if (entering && entering.catch) {
+        entering.catch(function (error) { console.warn("Full screen was refused: " + error); });
+      }
     });
   } else {
     fullScreen.hidden = true;
