@@ -31,17 +31,22 @@ endforeach()
 # The batch loops vectorise to WebAssembly's 128-bit SIMD, with the same bits as scalar code.
 set(SPIRELLE_NUMERICS_FLAGS -msimd128)
 
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 # A program for the page, with the web's own GLUT and OpenGL, and an exit() that ends the
 # program as a process ends (web/glut.cpp).
 function(spirelle_program target)
-  # No eval and no new Function, which the page's policy forbids.
-  target_link_options(${target} PRIVATE -sEXIT_RUNTIME=1 -sDYNAMIC_EXECUTION=0 -Wl,--wrap=exit)
+  # No eval and no new Function, which the page's policy forbids. The map of the program's
+  # functions' names beside it, for the check below, leaves the program's bytes as they are.
+  target_link_options(${target} PRIVATE -sEXIT_RUNTIME=1 -sDYNAMIC_EXECUTION=0 -Wl,--wrap=exit
+                      --emit-symbol-map)
   # An OpenGL call that web/gl_layer.cpp lacks would link to Emscripten's WebGL function of
-  # that name and bypass the layer: it fails the build instead. Emscripten names such a
-  # function _glClear, say, in the script; the layer's calls are to _emscripten_glClear.
+  # that name and bypass the layer: the program would import it. That fails the build.
   add_custom_command(TARGET ${target} POST_BUILD VERBATIM COMMAND sh -c
-    "if grep -oE '(^|[^A-Za-z0-9_$])_gl[A-Z][A-Za-z0-9]*' \"$0\"; then echo \"$0: OpenGL calls outside web/gl_layer.cpp\" >&2; rm -f \"$0\"; exit 1; fi"
-    $<TARGET_FILE:${target}>)
+    "${Python3_EXECUTABLE} \"$0\" \"$1\" \"$2\" || { rm -f \"$3\"; exit 1; }"
+    ${PROJECT_SOURCE_DIR}/cmake/web_gl_calls.py
+    $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.wasm
+    $<TARGET_FILE:${target}>.symbols $<TARGET_FILE:${target}>)
 endfunction()
 
 macro(spirelle_install)
