@@ -4,8 +4,8 @@
 # static folder that any web server can serve (scripts/serve-web.sh does so on localhost).
 # With --test it also runs the unit tests under Node and the page in headless Chromium, in
 # WebKitGTK's MiniBrowser and in Firefox, its canvas held to the desktop's test build (built
-# in build/ first).
-# Usage: scripts/build-web.sh [--test]
+# in build/ first); with --unit-tests, only the unit tests under Node.
+# Usage: scripts/build-web.sh [--test | --unit-tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -13,8 +13,9 @@ source scripts/lib.sh
 case "$*" in
   "") mode=build ;;
   --test) mode="test" ;;
+  --unit-tests) mode=unit ;;
   *)
-    echo "usage: $0 [--test]" >&2
+    echo "usage: $0 [--test | --unit-tests]" >&2
     exit 2
     ;;
 esac
@@ -32,13 +33,22 @@ if [ "$mode" = test ]; then
   reference=$(desktop_test_build)
   desktop=("-DSPIRELLE_DESKTOP_PROBE=${reference%$'\n'*}" "-DSPIRELLE_DESKTOP_SPY=${reference#*$'\n'}")
 fi
-# The web preset, with Node.js named by its path for CTest to run the unit tests with.
-CMAKE_LAUNCHER=emcmake configure_and_build web "${desktop[@]}" \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
+# The web preset, with Node.js named by its path for CTest to run the unit tests with. An older
+# Emscripten's program fetches its wasm with Node's fetch where Node has one, and a file cannot
+# be fetched: Node.js 18 to 22 can turn it off, and later ones have no flag for it.
+node=$(command -v node)
+if node --no-experimental-fetch -e '' 2>/dev/null; then
+  node="$node;--no-experimental-fetch"
+fi
+CMAKE_LAUNCHER=emcmake configure_and_build web "${desktop[@]}" "-DCMAKE_CROSSCOMPILING_EMULATOR=$node"
 rm -rf "$site"
 quietly cmake --install "$work" --prefix "$site" || fail "could not lay out $site"
 echo "Built $site: $(cd "$site" && echo *)"
-[ "$mode" = build ] && exit 0
-
-browser_tools "$work/npm" >/dev/null
-run_tests web --preset web
+case "$mode" in
+  build) ;;
+  unit) run_tests web --preset web -L compilers ;;
+  test)
+    browser_tools "$work/npm" >/dev/null
+    run_tests web --preset web
+    ;;
+esac

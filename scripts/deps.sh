@@ -2,7 +2,7 @@
 # Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs;
 # the only script that changes the machine's package state (sources, architectures, binfmt).
 # Usage: scripts/deps.sh run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|
-#                        clang|reproducible|debian13|cross-ARCH|viewer-ARCH
+#                        clang|reproducible|debian-root|cross-ARCH|viewer-ARCH
 #        (ARCH: arm64, armhf, ppc64el, riscv64 or s390x; viewer-ARCH: arm64 or armhf)
 # (only missing packages are installed; nothing runs when none is missing). windows also makes
 # freeglut's source package known to apt-get source (deb-src entries beside the deb ones), and
@@ -75,10 +75,10 @@ case "${1:-test}" in
     ;;
   clang) want=(clang "${build[@]}") ;;
   reproducible) want=(diffoscope) ;;
-  # A Debian 13 root of the project's own, made with Debian's keys for that release.
-  debian13) want=(debootstrap debian-archive-keyring) ;;
+  # A root of another Debian release, the project's own, made with Debian's keys for it.
+  debian-root) want=(debootstrap debian-archive-keyring) ;;
   *)
-    echo "usage: $0 run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian13|cross-ARCH|viewer-ARCH" >&2
+    echo "usage: $0 run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH" >&2
     exit 2
     ;;
 esac

@@ -4,10 +4,10 @@
 # the viewer's own suite with Clang, the Windows program (under Wine where the kernel runs
 # 32-bit programs), the page (unit tests under Node, three browser engines), the same bytes
 # from a second build of the package and the two zips, Debian 13 in a root of its own (the
-# desktop tests, the package built here, the page's build), and, under QEMU, arm64 whole and
-# s390x's unit tests. Each step prints a line of counts and fails on a failure,
-# on running no test, and on a skip that tests/expected_skips.txt does not list; the counts
-# and any part of a step that did not run are repeated at the end.
+# desktop tests, the package built here, the page built there with its tests), and, under
+# QEMU, arm64 whole and s390x's unit tests. Each step prints a line of counts and fails on a
+# failure, on running no test, and on a skip that tests/expected_skips.txt does not list; the
+# counts and any part of a step that did not run are repeated at the end.
 # What the whole command changes on the machine is in docs/testing.md. With --quick, only the
 # desktop build and its tests, but for the package's: it installs no more than the desktop's
 # build and test tools and the formatters (and the package index's update before them), and
@@ -41,7 +41,7 @@ rm -f "$report"
 # that is waiting on the archive; the debian13 step awaits it and does whatever it left undone.
 # A run that ends before then stops it, and has the root made again next time, as a root whose
 # packages were being installed may be left broken.
-setsid scripts/test-debian13.sh --prepare >/dev/null 2>&1 &
+setsid scripts/test-debian.sh trixie --prepare >/dev/null 2>&1 &
 preparing=$!
 # Its processes are those of its session: apt-get runs under timeout, in a group of its own.
 stop_preparing() {
@@ -80,11 +80,11 @@ timed web scripts/build-web.sh --test
 # with another umask, time zone and locale: the same bytes (scripts/release.sh checks all five).
 timed reproducible scripts/check-reproducible.sh deb-amd64 windows web
 # Debian 13, in a root of its own: the desktop build and its tests, the package built here, and
-# the page with that release's Emscripten.
+# the page with that release's Emscripten, its unit tests there and its Chromium suite here.
 started=$SECONDS
 wait "$preparing" || true
 echo "debian13: $((SECONDS - started)) s waited for its root, made beside the steps before"
-timed debian13 scripts/test-debian13.sh
+timed debian13 scripts/test-debian.sh trixie
 # Other CPUs under QEMU: ARM (64-bit) whole, the viewer with its unit tests, and big-endian
 # s390x's unit tests; scripts/build-cross.sh --test all runs armhf, ppc64el and riscv64 as well.
 timed cross scripts/build-cross.sh --test arm64 s390x
