@@ -13,8 +13,15 @@ static_assert(keys::left == GLUT_KEY_LEFT && keys::up == GLUT_KEY_UP &&
               keys::right == GLUT_KEY_RIGHT && keys::down == GLUT_KEY_DOWN);
 static_assert(buttons::left == GLUT_LEFT_BUTTON && buttons::down == GLUT_DOWN &&
               buttons::up == GLUT_UP);
+static_assert(windowStates::hidden == GLUT_HIDDEN &&
+              windowStates::fullyRetained == GLUT_FULLY_RETAINED &&
+              windowStates::partiallyRetained == GLUT_PARTIALLY_RETAINED &&
+              windowStates::fullyCovered == GLUT_FULLY_COVERED);
 
 namespace {
+// Whether the window can be seen, as GLUT last reported it; it opens to be seen.
+bool windowSeen = true;
+
 void carryOut(InputEffect effect)
 {
     switch (effect) {
@@ -27,7 +34,9 @@ void carryOut(InputEffect effect)
         glutIdleFunc(nullptr);
         break;
     case InputEffect::resume:
-        glutIdleFunc(idle);
+        if (windowSeen) {
+            glutIdleFunc(idle);
+        }
         break;
     case InputEffect::quit:
         std::exit(0);
@@ -48,3 +57,12 @@ void special(int key, int, int) { carryOut(specialKeyPressed(viewState, key)); }
 void mouse(int button, int state, int x, int y) { buttonChanged(viewState, button, state, x, y); }
 
 void motion(int x, int y) { carryOut(pointerDragged(viewState, x, y)); }
+
+// Hidden or fully covered, the viewer rests in GLUT's event loop: no idle calls, no ticks.
+void windowStatus(int state)
+{
+    if (canBeSeen(state) != windowSeen) {
+        windowSeen = !windowSeen;
+        carryOut(visibilityChanged(viewState, windowSeen));
+    }
+}

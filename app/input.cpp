@@ -63,6 +63,20 @@ void buttonChanged(ViewState& state, int button, int buttonState, int x, int y)
     }
 }
 
+bool canBeSeen(int windowState)
+{
+    return windowState == windowStates::fullyRetained ||
+           windowState == windowStates::partiallyRetained;
+}
+
+InputEffect visibilityChanged(const ViewState& state, bool seen)
+{
+    if (!state.animating) {
+        return InputEffect::none;
+    }
+    return seen ? InputEffect::resume : InputEffect::pause;
+}
+
 // One degree of turn per pixel of travel: horizontal turns about Y, vertical about X.
 InputEffect pointerDragged(ViewState& state, int x, int y)
 {

@@ -28,6 +28,14 @@ constexpr int down = 0;
 constexpr int up = 1;
 }  // namespace buttons
 
+// GLUT's window states: hidden (iconified or unmapped), fully or partly seen, fully covered.
+namespace windowStates {
+constexpr int hidden = 0;
+constexpr int fullyRetained = 1;
+constexpr int partiallyRetained = 2;
+constexpr int fullyCovered = 3;
+}  // namespace windowStates
+
 // One animation step: the tick advances by one, wrapping past INT32_MAX.
 void advanceTick(ViewState& state);
 
@@ -35,3 +43,11 @@ InputEffect keyPressed(ViewState& state, unsigned char key);
 InputEffect specialKeyPressed(ViewState& state, int key);
 void buttonChanged(ViewState& state, int button, int buttonState, int x, int y);
 InputEffect pointerDragged(ViewState& state, int x, int y);
+
+// Whether any of a window in that state can be seen.
+bool canBeSeen(int windowState);
+
+// While the window cannot be seen the animation rests, and it goes on when the window can: the
+// idle handler is installed exactly while the animation runs and the window can be seen. A
+// paused animation stays paused either way.
+InputEffect visibilityChanged(const ViewState& state, bool seen);

@@ -17,7 +17,8 @@ void openWindow(int* argc, char** argv)
     glEnable(GL_DEPTH_TEST);
 }
 
-// Installing idle here starts the animation running.
+// Installing idle here starts the animation running; the window's status rests it while the
+// window cannot be seen.
 void installHandlers()
 {
     glutReshapeFunc(reshape);
@@ -27,6 +28,7 @@ void installHandlers()
     glutSpecialFunc(special);
     glutIdleFunc(idle);
     glutDisplayFunc(display);
+    glutWindowStatusFunc(windowStatus);
 }
 }  // namespace
 

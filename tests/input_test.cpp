@@ -140,6 +140,23 @@ TEST(Input, DragsBeyondTheWindowAndPastFullTurnsAccumulate)
     EXPECT_EQ(state.angleY, static_cast<float>(7200.0 + std::numeric_limits<int>::min() - 7200.0));
 }
 
+// Hidden or fully covered, a running animation rests and goes on when seen again; a paused one
+// stays paused.
+TEST(Input, TheAnimationRestsWhileTheWindowCannotBeSeen)
+{
+    EXPECT_FALSE(canBeSeen(windowStates::hidden));
+    EXPECT_TRUE(canBeSeen(windowStates::fullyRetained));
+    EXPECT_TRUE(canBeSeen(windowStates::partiallyRetained));
+    EXPECT_FALSE(canBeSeen(windowStates::fullyCovered));
+
+    ViewState state;
+    EXPECT_EQ(visibilityChanged(state, false), InputEffect::pause);
+    EXPECT_EQ(visibilityChanged(state, true), InputEffect::resume);
+    keyPressed(state, ' ');
+    EXPECT_EQ(visibilityChanged(state, false), InputEffect::none);
+    EXPECT_EQ(visibilityChanged(state, true), InputEffect::none);
+}
+
 TEST(Input, OtherButtonsNeitherStartNorEndADrag)
 {
     ViewState state;

@@ -33,6 +33,7 @@ struct Window {
     void (*mouse)(int, int, int, int) = nullptr;
     void (*motion)(int, int) = nullptr;
     void (*idle)() = nullptr;
+    void (*windowStatus)(int) = nullptr;
 
     bool frameRequested = false;
     FrameRequest frame = 0;
@@ -285,6 +286,20 @@ EM_BOOL touch(int type, const EmscriptenTouchEvent* event, void*)
     }
 }
 
+// A hidden tab is a hidden window; shown again, the page is seen whole.
+void reportVisibility(bool hidden)
+{
+    if (window.windowStatus != nullptr) {
+        window.windowStatus(hidden ? GLUT_HIDDEN : GLUT_FULLY_RETAINED);
+    }
+}
+
+EM_BOOL tabVisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*)
+{
+    reportVisibility(event->hidden);
+    return EM_FALSE;
+}
+
 void listen()
 {
     const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -303,6 +318,7 @@ void listen()
     emscripten_set_resize_callback(page, nullptr, EM_FALSE, static_cast<em_ui_callback_func>(fit));
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                              static_cast<em_fullscreenchange_callback_func>(fit));
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, tabVisibilityChanged);
     connectPage();
 }
 }  // namespace
@@ -363,6 +379,7 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) { window.keyboa
 void glutSpecialFunc(void (*callback)(int, int, int)) { window.special = callback; }
 void glutMouseFunc(void (*callback)(int, int, int, int)) { window.mouse = callback; }
 void glutMotionFunc(void (*callback)(int, int)) { window.motion = callback; }
+void glutWindowStatusFunc(void (*callback)(int)) { window.windowStatus = callback; }
 
 void glutIdleFunc(void (*callback)())
 {
@@ -381,13 +398,17 @@ void glutPostRedisplay()
 // The browser shows what a frame drew once the frame's task ends.
 void glutSwapBuffers() {}
 
-// The window is reshaped to its drawing buffer and drawn; from then on the browser's events and
-// animation frames run the handlers, and the program lives on after main until exit().
+// The window is reshaped to its drawing buffer, shown (in a tab that may be hidden) and drawn;
+// from then on the browser's events and animation frames run the handlers, and the program
+// lives on after main until exit().
 void glutMainLoop()
 {
     int width = 0, height = 0;
     canvasInDevicePixels(width, height);
     resizeBuffer(width > 0 ? width : window.width, height > 0 ? height : window.height);
+    EmscriptenVisibilityChangeEvent visibility{};
+    emscripten_get_visibility_status(&visibility);
+    reportVisibility(visibility.hidden);
     emscripten_exit_with_live_runtime();
 }
 

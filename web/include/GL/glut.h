@@ -29,6 +29,11 @@
 #define GLUT_KEY_END 107
 #define GLUT_KEY_INSERT 108
 
+#define GLUT_HIDDEN 0
+#define GLUT_FULLY_RETAINED 1
+#define GLUT_PARTIALLY_RETAINED 2
+#define GLUT_FULLY_COVERED 3
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -46,6 +51,7 @@ void glutSpecialFunc(void (*callback)(int key, int x, int y));
 void glutMouseFunc(void (*callback)(int button, int state, int x, int y));
 void glutMotionFunc(void (*callback)(int x, int y));
 void glutIdleFunc(void (*callback)(void));
+void glutWindowStatusFunc(void (*callback)(int state));
 
 void glutMainLoop(void);
 void glutPostRedisplay(void);
