@@ -1,20 +1,24 @@
 // Preloaded into the real viewer by the end-to-end tests (tests/e2e/) and the frame-rate
-// script (bench/frame_rate.py): counts frames, answers the tests' requests to settle, and
-// times each frame's point batch; unless built as the bare frame counter, it also records the
-// last frame's vertices and transform and can inject or provoke OpenGL errors. It forwards
-// every call to the real library.
+// script (bench/frame_rate.py): counts frames, answers the tests' requests to settle, times
+// each frame's point batch, and counts the calls of the viewer's idle handler, which it
+// installs in its place; unless built as the bare frame counter, it also records the last
+// frame's vertices and transform and can inject or provoke OpenGL errors. It forwards every
+// call to the real library.
 //
 // Environment:
 //   GLSPY_REPORT=path    at exit, write "frames N", "seconds S" (first to last swap),
 //                        "cpu_seconds C" (the process's CPU time, all threads, user and
 //                        system, from the first swap to the last),
 //                        "frame_ms F" (median time from one swap to the next),
-//                        "batch_ms M" (median time from glBegin to the end of glEnd) and,
+//                        "batch_ms M" (median time from glBegin to the end of glEnd),
+//                        "idle_calls I" (the idle handler's calls, one a tick) and,
 //                        in the full spy, "modelview" and "projection": the 16 elements,
 //                        column by column in hex, of the matrices at the last glBegin
-//   GLSPY_FRAMES=path    after every swap, "FRAMES SETTLED": the count of frames so far and
-//                        the number of the last settle request that a frame was drawn after,
-//                        so that tests can wait for either instead of sleeping
+//   GLSPY_FRAMES=path    after every swap and every change of the idle handler,
+//                        "FRAMES SETTLED IDLE_CALLS IDLE": the count of frames so far, the
+//                        number of the last settle request that a frame was drawn after, the
+//                        idle handler's calls so far and whether one is installed (1 or 0), so
+//                        that tests can wait for any of them instead of sleeping
 //
 // A settle request is a ClientMessage sent to the viewer's window (type INTEGER, format 32,
 // data: settleMagic, then the request's number). X delivers it after every input event that
@@ -90,6 +94,8 @@ double processCpuSeconds()
 
 struct Spy {
     long frames = 0;
+    void (*idle)() = nullptr;  // the viewer's idle handler, called through countIdle
+    long idleCalls = 0;
     long settleRequest = 0;  // the last settle request taken from the event queue
     long settled = 0;        // the last one that a frame has been drawn after
     Display* display = nullptr;
@@ -112,8 +118,9 @@ struct Spy {
     // Rewritten in place at a fixed width, so that a reader never sees a shorter number.
     void publishFrames() const
     {
-        char text[48];
-        const int length = std::snprintf(text, sizeof text, "%20ld %20ld\n", frames, settled);
+        char text[80];
+        const int length = std::snprintf(text, sizeof text, "%20ld %20ld %20ld %d\n", frames,
+                                         settled, idleCalls, idle != nullptr ? 1 : 0);
         if (framesFile >= 0 && pwrite(framesFile, text, static_cast<std::size_t>(length), 0) < 0) {
             std::perror("glspy: GLSPY_FRAMES");
         }
@@ -160,9 +167,9 @@ struct Spy {
     {
         if (const char* path = std::getenv("GLSPY_REPORT")) {
             if (std::FILE* out = std::fopen(path, "w")) {
-                std::fprintf(out, "frames %ld\nseconds %.6f\ncpu_seconds %.6f\n", frames,
-                             std::chrono::duration<double>(lastSwap - firstSwap).count(),
-                             lastSwapCpu - firstSwapCpu);
+                std::fprintf(out, "frames %ld\nseconds %.6f\ncpu_seconds %.6f\nidle_calls %ld\n",
+                             frames, std::chrono::duration<double>(lastSwap - firstSwap).count(),
+                             lastSwapCpu - firstSwapCpu, idleCalls);
                 if (!frameTimes.empty()) {
                     std::fprintf(out, "frame_ms %.6f\n", frameTimes.medianMilliseconds());
                 }
@@ -197,6 +204,12 @@ struct Spy {
 
 Spy spy;
 
+void countIdle()
+{
+    ++spy.idleCalls;
+    spy.idle();
+}
+
 }  // namespace
 
 extern "C" {
@@ -229,6 +242,14 @@ void glutSwapBuffers()
     spy.drawn.swap(spy.drawing);
     spy.drawing.clear();
 #endif
+}
+
+void glutIdleFunc(void (*callback)())
+{
+    static const auto forward = real<void (*)(void (*)())>("glutIdleFunc");
+    spy.idle = callback;
+    forward(callback != nullptr ? countIdle : nullptr);
+    spy.publishFrames();
 }
 
 int XNextEvent(Display* display, XEvent* event)

@@ -2,6 +2,7 @@
 the preloaded frame counter or spy (instruments/glspy.cpp): for the end-to-end tests and the
 frame-rate benchmark alike."""
 import array
+import contextlib
 import ctypes
 import dataclasses
 import functools
@@ -59,9 +60,22 @@ class _Event(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]  # XEvent's size
 
 
+class _WindowAttributes(ctypes.Structure):
+    """Xlib's XSetWindowAttributes."""
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
+
+
 @functools.cache
 def _xlib():
-    """Xlib through ctypes, with the signatures of the calls a settle request makes."""
+    """Xlib through ctypes, with the signatures of the calls that a settle request and a
+    covering window make."""
     xlib = ctypes.CDLL("libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -71,17 +85,39 @@ def _xlib():
     ]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XDefaultScreen.argtypes = [ctypes.c_void_p]
+    xlib.XRootWindow.restype = ctypes.c_ulong
+    xlib.XRootWindow.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    for size in (xlib.XDisplayWidth, xlib.XDisplayHeight):
+        size.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCreateWindow.restype = ctypes.c_ulong
+    xlib.XCreateWindow.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+        ctypes.c_uint, ctypes.c_int, ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
+        ctypes.POINTER(_WindowAttributes)
+    ]
+    for call in (xlib.XMapRaised, xlib.XDestroyWindow):
+        call.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     return xlib
 
 
-def send_settle_request(display, window, number):
-    """Sends the viewer's window a settle request. It is queued behind every input event that X
-    has generated so far: each xdotool run has ended, and so been answered, before this."""
+@contextlib.contextmanager
+def open_display(display):
+    """An Xlib connection to the display, closed after use."""
     xlib = _xlib()
     connection = xlib.XOpenDisplay(display.encode())
     if not connection:
         raise RuntimeError(f"cannot open X display {display}")
     try:
+        yield xlib, connection
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+def send_settle_request(display, window, number):
+    """Sends the viewer's window a settle request. It is queued behind every input event that X
+    has generated so far: each xdotool run has ended, and so been answered, before this."""
+    with open_display(display) as (xlib, connection):
         event = _Event()
         event.xclient.type = 33  # ClientMessage
         event.xclient.window = int(window)
@@ -92,8 +128,27 @@ def send_settle_request(display, window, number):
         if not xlib.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event)):
             raise RuntimeError("XSendEvent failed")
         xlib.XSync(connection, 0)
-    finally:
-        xlib.XCloseDisplay(connection)
+
+
+@contextlib.contextmanager
+def covering_window(display):
+    """A window over the whole screen, above every other, for as long as the context lasts. It
+    bypasses the window manager (override-redirect), which then neither frames nor moves it."""
+    with open_display(display) as (xlib, connection):
+        screen = xlib.XDefaultScreen(connection)
+        attributes = _WindowAttributes(override_redirect=1)
+        override_redirect = 1 << 9  # CWOverrideRedirect
+        window = xlib.XCreateWindow(connection, xlib.XRootWindow(connection, screen), 0, 0,
+                                    xlib.XDisplayWidth(connection, screen),
+                                    xlib.XDisplayHeight(connection, screen), 0, 0, 1, None,
+                                    override_redirect, ctypes.byref(attributes))
+        xlib.XMapRaised(connection, window)
+        xlib.XSync(connection, 0)
+        try:
+            yield
+        finally:
+            xlib.XDestroyWindow(connection, window)
+            xlib.XSync(connection, 0)
 
 
 class Xvfb:
@@ -117,6 +172,38 @@ class Xvfb:
 
     def env(self):
         return dict(os.environ, DISPLAY=self.display)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class WindowManager:
+    """A real window manager on a private X server, as on a desktop: Debian's openbox, which
+    frames, iconifies and restores windows and does not composite, so that a window that
+    another covers is told it cannot be seen."""
+
+    def __init__(self, xvfb, timeout=30):
+        self.xvfb = xvfb
+        self.process = subprocess.Popen(["openbox", "--sm-disable"],
+                                        env=xvfb.env(),
+                                        stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        # An EWMH window manager names its check window on the root once it manages windows.
+        until(lambda: self.process.poll() is None and "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+            env=xvfb.env(),
+            capture_output=True,
+            text=True).stdout,
+              timeout,
+              "openbox to manage the screen",
+              interval=0.05)
 
     def close(self):
         self.process.terminate()
@@ -242,17 +329,47 @@ class Viewer:
         self.xdotool("windowsize", self.window, str(width), str(height))
 
     def _published(self):
-        """The counter's frames drawn and last settle request settled."""
+        """The counter's frames drawn, last settle request settled, idle handler's calls and
+        whether an idle handler is installed (1 or 0)."""
         try:
             with open(self.frames_path) as f:
-                frames, settled = (f.read() or "0 0").split()
-                return int(frames), int(settled)
+                return tuple(int(field) for field in (f.read() or "0 0 0 1").split())
         except FileNotFoundError:
-            return 0, 0
+            return 0, 0, 0, 1
 
     def frames(self):
         """Frames drawn so far, as the preloaded counter publishes them."""
         return self._published()[0]
+
+    def idle_calls(self):
+        """The idle handler's calls so far: each advanced the tick by one."""
+        return self._published()[2]
+
+    def await_idle(self, installed, timeout=10.0):
+        """Waits until the viewer has an idle handler installed, or none."""
+        until(lambda: self._published()[3] == int(installed), timeout * self.slowdown,
+              "the idle handler " + ("installed" if installed else "removed"))
+
+    def cpu_seconds(self):
+        """The process's user and system time so far, in seconds."""
+        with open(f"/proc/{self.process.pid}/stat") as file:
+            fields = file.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def minimize(self):
+        """Iconifies the window through the window manager, as its title bar's button does."""
+        self.xdotool("windowminimize", self.window)
+
+    def restore(self, timeout=10.0):
+        """Shows the window again, as a task bar does: activated through the window manager;
+        returns once the window is mapped again."""
+        self.xdotool("windowactivate", self.window)
+        until(lambda: "IsViewable" in subprocess.run(
+            ["xwininfo", "-id", self.window], env=self.xvfb.env(), capture_output=True, text=True).
+              stdout,
+              timeout * self.slowdown,
+              "the window shown again",
+              interval=0.05)
 
     def await_frames(self, count, timeout=10.0):
         """Waits until the viewer has drawn at least count frames in all."""

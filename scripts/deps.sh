@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs;
 # the only script that changes the machine's package state (sources, architectures, binfmt).
-# Usage: scripts/deps.sh run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|
-#                        clang|reproducible|debian-root|cross-ARCH|viewer-ARCH
+# Usage: scripts/deps.sh run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|
+#                        web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH
 #        (ARCH: arm64, armhf, ppc64el, riscv64 or s390x; viewer-ARCH: arm64 or armhf)
 # (only missing packages are installed; nothing runs when none is missing). windows also makes
 # freeglut's source package known to apt-get source (deb-src entries beside the deb ones), and
@@ -11,6 +11,8 @@ set -euo pipefail
 
 build=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev python3)
 run=(xvfb x11-utils xdotool imagemagick)
+# The window manager that the tests of a minimised or covered window run the viewer under.
+window_manager=(openbox)
 # The package test: building and checking the package (lintian, and devscripts'
 # hardening-check), and what its files are checked with.
 install=(dpkg-dev desktop-file-utils man-db groff-base lintian appstream devscripts)
@@ -19,7 +21,8 @@ lint=(clang-format yapf3 shfmt shellcheck)
 windows=(cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libgtest-dev dpkg-dev python3
   python3-pefile)
 # 32-bit Wine with the native wineserver (wine64), and Mesa's 32-bit OpenGL for the window.
-wine=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 "${run[@]}")
+wine=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 "${run[@]}"
+  "${window_manager[@]}")
 # Emscripten finds its JavaScript modules (acorn) among Debian's; the browser tests drive
 # Debian's Chromium through its WebDriver with Selenium.
 web=(emscripten node-acorn cmake make python3 libgtest-dev)
@@ -50,12 +53,13 @@ case "${1:-test}" in
       exit 2
     }
     want=("freeglut3-dev:$arch" "libglu1-mesa-dev:$arch" "libgl1-mesa-dri:$arch"
-      "${build[@]}" "${run[@]}" "${install[@]}")
+      "${build[@]}" "${run[@]}" "${window_manager[@]}" "${install[@]}")
     ;;
   run) want=("${build[@]}" "${run[@]}") ;;
-  test) want=("${build[@]}" "${run[@]}" "${install[@]}" "${lint[@]}") ;;
+  desktop-test) want=("${build[@]}" "${run[@]}" "${window_manager[@]}") ;;
+  test) want=("${build[@]}" "${run[@]}" "${window_manager[@]}" "${install[@]}" "${lint[@]}") ;;
   lint) want=("${lint[@]}") ;;
-  bench) want=("${build[@]}" "${run[@]}" libbenchmark-dev) ;;
+  bench) want=("${build[@]}" "${run[@]}" "${window_manager[@]}" libbenchmark-dev) ;;
   windows)
     want=("${windows[@]}")
     sources=(freeglut)
@@ -78,7 +82,7 @@ case "${1:-test}" in
   # A root of another Debian release, the project's own, made with Debian's keys for it.
   debian-root) want=(debootstrap debian-archive-keyring) ;;
   *)
-    echo "usage: $0 run|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH" >&2
+    echo "usage: $0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH" >&2
     exit 2
     ;;
 esac

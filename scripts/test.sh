@@ -25,7 +25,7 @@ case "$*" in
     ;;
 esac
 if [ "${1:-}" = --quick ]; then
-  scripts/deps.sh run
+  scripts/deps.sh desktop-test
   scripts/deps.sh lint
   step desktop build/desktop-step.log
   configure_and_build desktop

@@ -1,7 +1,8 @@
 """End-to-end tests of the viewer: the real binary on a private X server, real X input."""
 import math
+import time
 
-from instruments.xserver import state_of
+from instruments.xserver import WindowManager, covering_window, state_of
 from tests.e2e.harness import OnPrivateX, run_tests
 from tests.vectors.star_vectors import f32, field
 
@@ -102,6 +103,67 @@ class Animation(ViewerTest):
         viewer.drag(3, [(240, 120), (260, 140), (300, 180)])
         viewer.keys("a", "z", "5", "Return", "F1", "Next")
         self.assertEqual(viewer.settled_screenshot(), before)
+        self.assertQuits(viewer)
+
+
+class Rest(ViewerTest):
+    """On a desktop whose window manager (openbox) iconifies windows and does not composite:
+    while its window cannot be seen, the viewer rests."""
+    # A process asleep in its event loop uses next to no processor; a running viewer, most of
+    # a core. Over two seconds it may use this much.
+    RESTING_CPU_SECONDS = 0.05
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.window_manager = WindowManager(cls.xvfb)
+        cls.addClassCleanup(cls.window_manager.close)
+
+    def assertRests(self, viewer):
+        """Once the viewer has removed its idle handler, it calls no idle, draws no frame and
+        sleeps: two seconds of it cost next to no processor."""
+        viewer.await_idle(False)
+        calls, frames, cpu = viewer.idle_calls(), viewer.frames(), viewer.cpu_seconds()
+        time.sleep(2)
+        self.assertEqual((viewer.idle_calls(), viewer.frames()), (calls, frames))
+        self.assertLess(viewer.cpu_seconds() - cpu, self.RESTING_CPU_SECONDS * viewer.slowdown)
+        return calls
+
+    def assertGoesOn(self, viewer):
+        viewer.await_idle(True)
+        viewer.await_frames(viewer.frames() + 5)
+
+    def test_minimised_it_rests_and_restored_goes_on_from_the_same_tick(self):
+        viewer = self.start(binary="probe", spy=True)
+        viewer.await_frames(5)
+        viewer.minimize()
+        rested_at = self.assertRests(viewer)
+        viewer.restore()
+        self.assertGoesOn(viewer)
+        self.assertGreater(viewer.idle_calls(), rested_at)
+        self.assertQuits(viewer)
+        # Each tick is a call of the idle handler, so none passed while it rested.
+        self.assertEqual(state_of(viewer.stderr)["tick"], int(viewer.report()["idle_calls"]))
+
+    def test_a_paused_viewer_stays_paused_when_restored_and_space_resumes_it(self):
+        viewer = self.paused(binary="probe", spy=True)
+        calls = viewer.idle_calls()
+        viewer.minimize()
+        self.assertEqual(self.assertRests(viewer), calls)
+        viewer.restore()
+        viewer.assert_paused()
+        self.assertEqual(viewer.idle_calls(), calls)
+        viewer.keys("space")
+        self.assertGoesOn(viewer)
+        self.assertQuits(viewer)
+        self.assertEqual(state_of(viewer.stderr)["tick"], int(viewer.report()["idle_calls"]))
+
+    def test_covered_by_a_window_it_rests_and_uncovered_goes_on(self):
+        viewer = self.start(spy=True)
+        viewer.await_frames(5)
+        with covering_window(self.xvfb.display):
+            self.assertRests(viewer)
+        self.assertGoesOn(viewer)
         self.assertQuits(viewer)
 
 

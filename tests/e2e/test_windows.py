@@ -12,7 +12,7 @@ import zipfile
 import pefile
 
 from instruments.wait import until
-from instruments.xserver import Viewer, Xvfb
+from instruments.xserver import Viewer, WindowManager, Xvfb
 from tests.e2e.harness import run_tests
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -23,6 +23,7 @@ WINDOWS_DLLS = {
 }
 # Wine started through QEMU takes close to a minute before its first window.
 STARTUP_SECONDS = 600
+BLACK = {b"\x00\x00\x00"}
 
 
 def run(*args, **kwargs):
@@ -104,30 +105,30 @@ class Zip(unittest.TestCase):
             contents.extractall(target)
         return os.path.join(target, folder, "spirelle.exe")
 
+    def start(self, xvfb):
+        """The unzipped program under Wine, once it has drawn a star."""
+        # Wine's OpenGL errors, and only those, reach the viewer's standard error.
+        viewer = Viewer(xvfb,
+                        "wine", [self.unpacked_program()],
+                        timeout=STARTUP_SECONDS,
+                        env={"WINEDEBUG": "-all,err+wgl"})
+        self.addCleanup(viewer.close)
+        # No counter can be preloaded into a Windows program: its pictures tell instead.
+        # A window still black after a minute has no OpenGL, or drew nothing with it.
+        try:
+            until(lambda: viewer.screenshot().colours() != BLACK, 60, "a star drawn", interval=0.5)
+        except AssertionError:
+            self.fail_for_want_of_opengl(viewer)
+        return viewer
+
     def test_draws_the_galaxy_pauses_and_quits(self):
-        program = self.unpacked_program()
         with Xvfb() as xvfb:
-            # Wine's OpenGL errors, and only those, reach the viewer's standard error.
-            viewer = Viewer(xvfb,
-                            "wine", [program],
-                            timeout=STARTUP_SECONDS,
-                            env={"WINEDEBUG": "-all,err+wgl"})
-            self.addCleanup(viewer.close)
+            viewer = self.start(xvfb)
             title, _, size = viewer.geometry()
             self.assertEqual((title, size), ("Spirelle", (480, 240)))
-
-            # No counter can be preloaded into a Windows program: its pictures tell instead.
-            # A window still black after a minute has no OpenGL, or drew nothing with it.
-            try:
-                until(lambda: viewer.screenshot().colours() != {b"\x00\x00\x00"},
-                      60,
-                      "a star drawn",
-                      interval=0.5)
-            except AssertionError:
-                self.fail_for_want_of_opengl(viewer)
             viewer.keys("space")
             still = viewer.steady_screenshot(interval=2)
-            if still.colours() == {b"\x00\x00\x00"}:
+            if still.colours() == BLACK:
                 self.fail_for_want_of_opengl(viewer)
             time.sleep(2)
             self.assertEqual(viewer.screenshot(), still, "the galaxy moves while paused")
@@ -140,6 +141,34 @@ class Zip(unittest.TestCase):
             viewer.keys("Right")
             self.assertNotEqual(viewer.steady_screenshot(interval=2), still,
                                 "Right does not change the picture")
+            self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)
+
+    def test_minimised_it_rests_and_restored_goes_on(self):
+        # A process asleep in its event loop uses next to no processor, where the running
+        # viewer uses most of a core; nothing inside a Windows program can be watched, so its
+        # processor time shows when it rests.
+        resting = 0.05  # of a core
+
+        def share(seconds):
+            cpu, start = viewer.cpu_seconds(), time.monotonic()
+            time.sleep(seconds)
+            return (viewer.cpu_seconds() - cpu) / (time.monotonic() - start)
+
+        def turning():
+            try:
+                shown = viewer.screenshot()
+                time.sleep(0.5)
+                return viewer.screenshot() != shown
+            except subprocess.CalledProcessError:
+                return False  # Wine puts the window back in place a moment after it is mapped
+
+        with Xvfb() as xvfb, WindowManager(xvfb):
+            viewer = self.start(xvfb)
+            viewer.minimize()
+            until(lambda: share(1) < resting, 60, "the minimised viewer to rest")
+            self.assertLess(share(2), resting)
+            viewer.restore()
+            until(turning, 60, "the restored galaxy to turn")
             self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)
 
     def fail_for_want_of_opengl(self, viewer):

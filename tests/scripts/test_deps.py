@@ -91,7 +91,7 @@ class Deps(unittest.TestCase):
         self.assertEqual(
             result.stderr.splitlines()[-1],
             "deps: could not install wine wine64 wine32:i386 libgl1:i386"
-            " libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb x11-utils xdotool imagemagick:"
+            " libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb x11-utils xdotool imagemagick openbox:"
             " Unable to correct problems, you have held broken packages.")
         self.assertEqual(len(self.calls("install")), 2)
         self.assertNotIn("192.0.2.1", result.stdout + result.stderr)
