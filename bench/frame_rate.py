@@ -8,12 +8,16 @@ take turns over several rounds and the median of each is reported, with the medi
 viewer-to-straightforward ratios of each round. With --floor-us (the libm floor of one
 frame's stars, from star_field_bench) it also prints how a frame's time splits, and runs a
 control: the precomputed build kept busy for the floor's time in every frame.
+
+Then, on the same Xvfb with a window manager (openbox), the viewer's share of a core shown and
+minimised, side by side: over the same time before and after it is iconified, once it has
+removed its idle handler.
 """
 import argparse
 import statistics
 import time
 
-from instruments.xserver import Viewer, Xvfb
+from instruments.xserver import Viewer, WindowManager, Xvfb
 
 
 def measure(xvfb, build, counter, seconds):
@@ -31,6 +35,32 @@ def measure(xvfb, build, counter, seconds):
                 float(report["batch_ms"]), 1000.0 * float(report["cpu_seconds"]) / frames)
     finally:
         viewer.close()
+
+
+def cpu_share(viewer, seconds):
+    """The viewer's share of one core over the next seconds."""
+    cpu, start = viewer.cpu_seconds(), time.monotonic()
+    time.sleep(seconds)
+    return (viewer.cpu_seconds() - cpu) / (time.monotonic() - start)
+
+
+def shown_and_hidden(xvfb, binary, counter, seconds):
+    """The viewer's share of a core, shown and then minimised through the window manager."""
+    with WindowManager(xvfb):
+        viewer = Viewer(xvfb, binary, preload=counter)
+        try:
+            viewer.await_frames(5)
+            shown = cpu_share(viewer, seconds)
+            viewer.minimize()
+            viewer.await_idle(False)
+            hidden = cpu_share(viewer, seconds)
+            viewer.restore()
+            viewer.await_idle(True)
+            if viewer.quit() != 0:
+                raise RuntimeError(f"{binary} did not quit cleanly: {viewer.stderr}")
+            return shown, hidden
+        finally:
+            viewer.close()
 
 
 def main():
@@ -60,10 +90,12 @@ def main():
     if args.floor_us is not None:
         builds[control] = (args.precomputed, {"SPIRELLE_BUSY_US": str(round(args.floor_us))})
     runs = {name: [] for name in builds}
+    rests = []
     with Xvfb() as xvfb:
         for _ in range(args.rounds):
             for name, build in builds.items():
                 runs[name].append(measure(xvfb, build, args.counter, args.seconds))
+            rests.append(shown_and_hidden(xvfb, args.viewer, args.counter, args.seconds))
 
     frame_ms, batch_ms = {}, {}
     print(f"Frame rate on Xvfb, 480 x 240 window, median of {args.rounds} runs of "
@@ -87,6 +119,12 @@ def main():
             ratios = [v[column] / s[column] for v, s in zip(runs["viewer"], runs[other])]
             each = ", ".join(f"{r:.3f}" for r in ratios)
             print(f"  {label:20s} x {statistics.median(ratios):.3f}   ({each})")
+
+    shown, hidden = (statistics.median(column) for column in zip(*rests))
+    each = ", ".join(f"{100 * s:.1f}% and {100 * h:.2f}%" for s, h in rests)
+    print(f"The viewer's share of one core over {args.seconds:g} s, under a window manager "
+          f"(openbox), median of {args.rounds} runs:")
+    print(f"  shown {100 * shown:.1f}%, minimised {100 * hidden:.2f}%   (each run: {each})")
 
     fixed = frame_ms["empty frame"]
     submission = batch_ms["precomputed vertices"] - batch_ms["empty frame"]
