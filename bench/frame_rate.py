@@ -9,7 +9,7 @@ viewer-to-straightforward ratios of each round. With --floor-us (the libm floor 
 frame's stars, from star_field_bench) it also prints how a frame's time splits, and runs a
 control: the precomputed build kept busy for the floor's time in every frame.
 
-Then, on the same Xvfb with a window manager (openbox), the viewer's share of a core shown and
+Then, on an Xvfb with a window manager (openbox), the viewer's share of a core shown and
 minimised, side by side: over the same time before and after it is iconified, once it has
 removed its idle handler.
 """
@@ -44,9 +44,10 @@ def cpu_share(viewer, seconds):
     return (viewer.cpu_seconds() - cpu) / (time.monotonic() - start)
 
 
-def shown_and_hidden(xvfb, binary, counter, seconds):
-    """The viewer's share of a core, shown and then minimised through the window manager."""
-    with WindowManager(xvfb):
+def shown_and_hidden(binary, counter, seconds):
+    """The viewer's share of a core, shown and then minimised through the window manager, on
+    an X server of its own: a window manager leaves its mark on the server after it ends."""
+    with Xvfb() as xvfb, WindowManager(xvfb):
         viewer = Viewer(xvfb, binary, preload=counter)
         try:
             viewer.await_frames(5)
@@ -95,7 +96,7 @@ def main():
         for _ in range(args.rounds):
             for name, build in builds.items():
                 runs[name].append(measure(xvfb, build, args.counter, args.seconds))
-            rests.append(shown_and_hidden(xvfb, args.viewer, args.counter, args.seconds))
+            rests.append(shown_and_hidden(args.viewer, args.counter, args.seconds))
 
     frame_ms, batch_ms = {}, {}
     print(f"Frame rate on Xvfb, 480 x 240 window, median of {args.rounds} runs of "
