@@ -37,7 +37,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # program as a process ends (web/glut.cpp).
 function(spirelle_program target)
   # No eval and no new Function, which the page's policy forbids. The map of the program's
-  # functions' names beside it, for the check below, leaves the program's bytes as they are.
+  # functions' names beside it is for the check below; asking for it changes only the short
+  # names that Emscripten gives the program's imports.
   target_link_options(${target} PRIVATE -sEXIT_RUNTIME=1 -sDYNAMIC_EXECUTION=0 -Wl,--wrap=exit
                       --emit-symbol-map)
   # An OpenGL call that web/gl_layer.cpp lacks would link to Emscripten's WebGL function of
