@@ -51,6 +51,17 @@ function(spirelle_program target)
 endfunction()
 
 macro(spirelle_install)
+  # The notices of what the program holds, made from its link's inputs, which wasm-ld lists
+  # (--trace) and cmake/notices.py keeps as it runs the link; neither changes the program.
+  target_link_options(spirelle PRIVATE -Wl,--trace)
+  set_property(TARGET spirelle PROPERTY RULE_LAUNCH_LINK
+               "${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/notices.py record spirelle.inputs --")
+  add_custom_command(TARGET spirelle POST_BUILD VERBATIM
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/notices.py write web
+            spirelle.inputs NOTICES.txt --version ${PROJECT_VERSION}
+            --emscripten ${EMSCRIPTEN_ROOT_PATH})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/NOTICES.txt DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES web/index.html web/page.js web/page.css web/manifest.webmanifest DESTINATION .)
   install(FILES data/icons/spirelle-48.png DESTINATION . RENAME favicon.png)
   install(FILES data/icons/spirelle-192.png DESTINATION . RENAME icon-192.png)

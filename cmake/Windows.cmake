@@ -1,9 +1,13 @@
 # Windows: a 32-bit console program, cross-built with mingw-w64 (cmake/i686-w64-mingw32.cmake),
-# with freeglut linked statically, shipped as a zip of the program, its README and licence.
+# with freeglut linked statically, shipped as a zip of the program, its README, its licence and
+# the notices of what it holds.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-# freeglut built as a static library, so that the program needs no DLL of its own.
+# freeglut built as a static library, so that the program needs no DLL of its own; its licence
+# and changelog are installed beside it (scripts/build-windows.sh).
 find_package(FreeGLUT CONFIG REQUIRED)
 add_library(GLUT::GLUT ALIAS FreeGLUT::freeglut_static)
+find_path(SPIRELLE_FREEGLUT_DOC COPYING PATH_SUFFIXES share/doc/freeglut REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # 32-bit x86 compilers default to x87 maths, whose 80-bit intermediates the fast star
 # arithmetic cannot rely on (it falls back to the plain formulas there); with SSE2 every
@@ -24,12 +28,19 @@ macro(spirelle_install)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/spirelle.rc PROPERTIES
                               OBJECT_DEPENDS ${SPIRELLE_ICON})
 
+  # The notices of what the program holds, made from the map of its link (cmake/notices.py),
+  # which leaves the program as it is.
+  target_link_options(spirelle PRIVATE -Wl,-Map=spirelle.map)
+  add_custom_command(TARGET spirelle POST_BUILD VERBATIM
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/notices.py write windows
+            spirelle.map NOTICES.txt --version ${PROJECT_VERSION} --freeglut ${SPIRELLE_FREEGLUT_DOC})
+
   # Everything in one folder, as a zip is unpacked; text files with Windows line ends.
   configure_file(data/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt COPYONLY)
   install(TARGETS spirelle RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
-          DESTINATION .)
+                ${CMAKE_CURRENT_BINARY_DIR}/NOTICES.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME spirelle-${PROJECT_VERSION}-win32)
   include(CPack)

@@ -47,6 +47,11 @@ if [ ! -f "$deps/lib/libglut.a" ]; then
     quietly cmake --build "$deps/build-freeglut" -j "$(nproc)" &&
     quietly cmake --install "$deps/build-freeglut" || fail "could not build freeglut for Windows"
 fi
+# freeglut's licence and changelog beside its library, for the notices of the program's zip.
+if [ ! -f "$deps/share/doc/freeglut/COPYING" ]; then
+  mkdir -p "$deps/share/doc/freeglut"
+  cp "$(freeglut_source)/COPYING" "$(freeglut_source)/debian/changelog" "$deps/share/doc/freeglut/"
+fi
 build_googletest "$deps" "$toolchain"
 
 # The program (the windows preset). The tests run on Debian's Python, which has the Python
@@ -54,7 +59,7 @@ build_googletest "$deps" "$toolchain"
 configure_and_build windows
 zip=$(pack "$build" zip)
 echo "Built $build/spirelle.exe and $zip"
-run_tests windows-build --preset windows -R '^windows\.binary$'
+run_tests windows-build --preset windows -R '^windows\.(binary|notices)$'
 [ "$mode" = build ] && exit 0
 
 # With --test-if-native, a machine that cannot run the Wine tests still passes, with one loud

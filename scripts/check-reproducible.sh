@@ -64,6 +64,7 @@ second_build() (
       folder=$(first_folder "$artifact")
       mkdir -p "$dir/$folder/deps"
       cp -a "$folder/deps/include" "$folder/deps/lib" "$dir/$folder/deps/"
+      [ ! -d "$folder/deps/share" ] || cp -a "$folder/deps/share" "$dir/$folder/deps/"
       # shellcheck disable=SC2046  # the maker's command is several words
       (cd "$dir" && quietly $(maker "$artifact")) ||
         fail "$(maker "$artifact") failed in a fresh copy of the tree, $dir"

@@ -38,6 +38,10 @@ endfunction()
 spirelle_web_test(web.page Page)
 spirelle_web_test(web.webkit WebKitPage)
 spirelle_web_test(web.firefox FirefoxPage)
+# The zip's notices against the program's link.
+spirelle_python_test(web.notices scripts.test_notices web ${CMAKE_BINARY_DIR}/spirelle.inputs
+                     ${CMAKE_BINARY_DIR}/NOTICES.txt --version ${PROJECT_VERSION}
+                     --emscripten ${EMSCRIPTEN_ROOT_PATH})
 # The page under test is the one just built: laid out again before the page test runs.
 add_test(NAME web.site COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR}
                                --prefix ${web_site})

@@ -101,7 +101,7 @@ class Zip(unittest.TestCase):
         with zipfile.ZipFile(archive) as contents:
             (folder, ) = {name.split("/")[0] for name in contents.namelist()}
             self.assertEqual(sorted(os.path.basename(n) for n in contents.namelist()),
-                             ["LICENSE.txt", "README.txt", "spirelle.exe"])
+                             ["LICENSE.txt", "NOTICES.txt", "README.txt", "spirelle.exe"])
             contents.extractall(target)
         return os.path.join(target, folder, "spirelle.exe")
 
