@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The projection and one frame: the star field under the view's zoom and rotations.
 #include "frame.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Aspect ratio and the OpenGL error line.
 #include "frame_support.h"
 

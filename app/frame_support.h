@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The parts of the frame code that are plain arithmetic and text, testable without a window.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // GLUT callbacks: each applies its input to the view state, then acts on the effect.
 #include "handlers.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The C library's heap, set up for frames that allocate and free the same large blocks.
 #include "replaceable.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // State changes of the animation tick, the keys and the left-button drag.
 #include "input.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // What each key, button and pointer movement does to the view state, free of GLUT.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Spirelle: opens the window, installs the handlers and hands control to GLUT.
 #include "frame.h"
 #include "handlers.h"

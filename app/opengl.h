@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The OpenGL header, from wherever the platform keeps it.
 #pragma once
 

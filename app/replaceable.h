@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The functions a measuring build replaces. The viewer's program lists the files named first;
 // each build in bench/ lists its own file instead, and the linker takes whichever is listed.
 #pragma once

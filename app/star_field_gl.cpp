@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Sends the star field of the current view state to OpenGL as immediate-mode points.
 #include "replaceable.h"
 #include "star_field.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // GLUT with OpenGL and GLU, from wherever the platform keeps them.
 #pragma once
 

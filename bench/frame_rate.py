@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Frames per second and CPU time per frame of the real viewer on a private Xvfb, beside a
 straightforward build of it and builds that split a frame.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Measures one frame's star computation against its libm floor: the power, sine and cosine
 // calls a plain transcription of the formulas makes for every star.
 #include "star_field.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Frame-cost build: the star field as a straightforward implementation writes it, each star
 // from the plain formulas with the library's pow, sin and cos, straight into glVertex3f; and
 // none of the viewer's tuning, so the heap stays as the C library sets it up.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Compares the rounded sine and cosine with glibc's for every float angle, or for
 // those below a bound in size: the exhaustive check behind the unit tests' samples.
 // Usage: trig_sweep [largest exponent, at most 128: angles below 2^that in size]

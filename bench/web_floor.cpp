@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The floor of the page's frame, for bench/web_frame_rate.py: the same stars each frame,
 // written into one array, uploaded and drawn by one WebGL call, with no matrix stack, no
 // vertex calls and no error check. It links WebGL as Emscripten offers it, without web/'s

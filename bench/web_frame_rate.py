@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Frames per second, the browser's CPU time per frame, and main-thread time per frame where the
 driver can read it, of the page beside a straightforward web build (the plain formulas, each
 star straight into glVertex3f) and the floor (the same stars in one array, drawn by one WebGL

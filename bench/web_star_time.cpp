@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // One frame's star computation, in milliseconds: the median of 200 frames at each of ticks 0,
 // 1000 and 2e9. Built for Node twice, with and without WebAssembly's SIMD; it also builds for
 // any CPU on its own, to be timed under QEMU (docs/performance.md).

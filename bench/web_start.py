@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Time from navigation to the page's first frame, on a first visit (nothing cached), in
 headless Chromium: on a plain desktop profile, and on Lighthouse's phone profile (a 412 x 823
 screen at ratio 1.75 with touch, the CPU slowed fourfold, and its "slow 4G" network: 562.5 ms

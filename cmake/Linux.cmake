@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Linux and other systems with a desktop GL: the system's OpenGL, GLU and GLUT; the viewer with
 # its manual page, menu entry, icons, AppStream metadata and licence, and a Debian package.
 if(SPIRELLE_VIEWER)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # What every platform's installed files and packages share: the version comes from project(),
 # the release date and the identity from here; the platform files add what each installs.
 set(SPIRELLE_RELEASE_DATE 2026-12-08)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # The web: web/glut.cpp is the GLUT the viewer calls, its window the page's canvas, and
 # web/gl_layer.cpp the OpenGL 1.1 and GLU, drawn with WebGL; both are built on Emscripten's
 # public interface alone. The page is a static folder that any web server can serve, laid out

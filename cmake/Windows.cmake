@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Windows: a 32-bit console program, cross-built with mingw-w64 (cmake/i686-w64-mingw32.cmake),
 # with freeglut linked statically, shipped as a zip of the program, its README, its licence and
 # the notices of what it holds.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 32-bit Windows with Debian's mingw-w64 (the posix thread model, which
 # GoogleTest needs for std::mutex).
 set(CMAKE_SYSTEM_NAME Windows)

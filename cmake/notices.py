@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The notices of everything a shipped program holds, made from its link: which objects and
 archive members went into it, whose they are, and the licence texts that those owners ask to
 travel with it. An input that no component below claims fails the build, naming it, so that

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Fails a program for the page that calls OpenGL or GLU past web/gl_layer.cpp: such a call
 links to Emscripten's WebGL function of that name, which the program then imports.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Comparisons to the bit and the digest of many values, for the unit tests (tests/) and the
 // sweep (bench/trig_sweep.cpp).
 #pragma once

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The page in a browser: the three engines, each with one driver that does the same things
 (Chromium and WebKit through Selenium, Firefox through puppeteer-core and firefox_bridge.mjs)
 and declares what it cannot do; and the scripts that count the page's frames, collect its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Firefox for the page's tests (instruments/browser.py): Debian's firefox-esr, driven by
 // puppeteer-core over WebDriver BiDi, since no geckodriver can be had here. The tests send one
 // JSON request a line on standard input and read one JSON answer a line: {"value": ...} or

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Preloaded into the real viewer by the end-to-end tests (tests/e2e/) and the frame-rate
 // script (bench/frame_rate.py): counts frames, answers the tests' requests to settle, times
 // each frame's point batch, and counts the calls of the viewer's idle handler, which it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The star formulas written out plainly, one star after another: the divisions as divisions,
 // the library's power, and sine and cosine as given. The tests compare the model with this;
 // the frame-cost benchmarks draw with it as a straightforward implementation would.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Frame-cost build: the 25,000 stars of tick 0, computed once, sent as in every frame,
 // so a frame costs its fixed work plus the vertex submission, without the star arithmetic.
 // SPIRELLE_BUSY_US=n keeps the thread busy for n microseconds before each batch instead:

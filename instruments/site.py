@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The page served on localhost, as a static host would serve it, with the page's own
 Content-Security-Policy (from its index.html) as a header too. For the tests and benchmarks,
 and for scripts/serve-web.sh: python3 -m instruments.site FOLDER PORT."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The one wait of the tests and the benchmarks: a condition polled until it holds or a bound
 runs out, and a failure that says what was awaited."""
 import time

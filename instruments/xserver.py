@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The real viewer on a private Xvfb display, driven by real X input events and watched through
 the preloaded frame counter or spy (instruments/glspy.cpp): for the end-to-end tests and the
 frame-rate benchmark alike."""

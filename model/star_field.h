@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The galaxy: a fixed pseudo-random disc of stars placed on their orbits for a given tick.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The viewer's one mutable state record, shared by the frame code and every input handler.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Any finite float angle reduced by whole quarter turns, exactly enough for the slow path of
 // the sine and cosine: the bits of 2/pi it needs are kept in a table.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The bits of a value read as another type of the same size. std::bit_cast where the standard
 // library has it; elsewhere (LLVM 14's libc++, which Emscripten 3.1 brings) a copy, which
 // compilers turn into the same register move.

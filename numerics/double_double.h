@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Error-free sums and products of doubles, and arithmetic on unevaluated sums of two doubles.
 // Used only where exactDoubleArithmetic holds: each step relies on every double operation
 // rounding to nearest binary64, as written, with no fused multiply-add.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Rounding to double and float exactly where a value is stored, on every target.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Sine and cosine rounded to single precision: the correctly rounded double results, rounded
 // again to float. The fast path settles nearly every angle; the slow path settles the rest.
 // Neither calls the C library.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The slow path of the sine and cosine: a float angle's to about 2^-100 of their size, from
 // double-double polynomials, so that rounded to double and then to float they are the
 // roundings of the correctly rounded functions for every float angle.

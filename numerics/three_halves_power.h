@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // x^1.5 correctly rounded to double for a positive float x, from a square root and, where
 // that cannot vouch for the rounding, an exact comparison of integers.
 #pragma once

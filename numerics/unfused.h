@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Marks the arithmetic that must round every operation on its own. GCC and Clang fuse a
 // product and a sum into one multiply-add where the hardware has it, unless told not to; the
 // code between NUMERICS_UNFUSED_BEGIN and NUMERICS_UNFUSED_END is not fused, whatever flags

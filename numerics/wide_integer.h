@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Unsigned integers of a few 32-bit limbs, for the exact decisions between two roundings.
 // Plain 32 x 32 -> 64-bit products, so that every target computes them the same way.
 #pragma once

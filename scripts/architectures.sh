@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by scripts/deps.sh, scripts/build-cross.sh and scripts/check-reproducible.sh: the
 # other CPUs Spirelle is built for, by Debian's name, with the GNU triplet of their cross

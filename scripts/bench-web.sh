@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Measures the page beside a straightforward web build and the floor (the same stars drawn by
 # one WebGL call, in the page's own index.html): frames per second, the browser's CPU time per
 # frame and, where the engine's driver can read it, main-thread time per frame; in headless

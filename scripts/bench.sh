@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Measures Spirelle: the star computation against its libm floor (Google Benchmark), then the
 # real viewer's frame rate and CPU time on Xvfb beside a straightforward build, an empty frame,
 # a frame of fixed vertices, and that frame kept busy for the floor's time (bench/frame_rate.py).

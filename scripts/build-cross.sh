@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Builds Spirelle for another CPU with Debian's cross compiler, in build-cross/ARCH/, and with
 # --test runs its tests under QEMU's user-mode emulator (CMAKE_CROSSCOMPILING_EMULATOR), as the
 # Windows and web builds run theirs under Wine and Node. For arm64 and armhf that is the viewer

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Builds Spirelle for the browser with Debian's Emscripten, from the same app/, model/ and
 # numerics/ sources: build-web/ then holds index.html, spirelle.js and spirelle.wasm, a
 # static folder that any web server can serve (scripts/serve-web.sh does so on localhost).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Cross-builds Spirelle as a 32-bit Windows console program with mingw-w64: freeglut (from
 # Debian's source package) and GoogleTest as static libraries, then build-windows/spirelle.exe
 # and its zip, and checks how the program was built. With --test it also runs the unit tests

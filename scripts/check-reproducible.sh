@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Checks that the same sources make the same bytes: each artifact, as its usual build folder
 # made it (build/, build-windows/, build-emscripten/, build-cross/ARCH/; made by its own script
 # if missing), against a second build made wholly in another environment: a later time, umask

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Runs ctest for one step of the test command, then prints the step's counts in one line.
 
 Usage: scripts/ctest-step.py [--report FILE] STEP [ctest options]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs;
 # the only script that changes the machine's package state (sources, architectures, binfmt).
 # Usage: scripts/deps.sh run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|
@@ -16,8 +18,8 @@ window_manager=(openbox)
 # The package test: building and checking the package (lintian, and devscripts'
 # hardening-check), and what its files are checked with.
 install=(dpkg-dev desktop-file-utils man-db groff-base lintian appstream devscripts)
-# The formatters and the shell linter that scripts/lint.sh runs.
-lint=(clang-format yapf3 shfmt shellcheck)
+# The formatters, the shell linter and the licence checker that scripts/lint.sh runs.
+lint=(clang-format yapf3 shfmt shellcheck reuse)
 windows=(cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libgtest-dev dpkg-dev python3
   python3-pefile)
 # 32-bit Wine with the native wineserver (wine64), and Mesa's 32-bit OpenGL for the window.

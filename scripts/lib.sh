@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the build scripts: the steps they share. A script names its step once (step); the
 # functions below then tell and log as that step. Every other value passes as an argument or as

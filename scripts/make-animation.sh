@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Makes docs/spirelle.gif, the README's moving picture, from the real viewer on a private
 # Xvfb: the disc zoomed out and tilted, paused, then advanced one press of Right at a time.
 # While paused, a press moves every star as time would (its phase is tick x rate), so each

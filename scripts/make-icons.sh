@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Makes the application icons from a real frame of the viewer: zoomed out until the whole
 # disc shows, paused, cropped to the disc and scaled to the usual icon sizes.
 # Usage: scripts/make-icons.sh

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that run the viewer on a private Xvfb: every wait has a bound and
 # ends, when it runs out, in one line naming what did not happen. Usage: source it, then

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Makes a release in dist/: the Debian packages for amd64, arm64 and armhf, the Windows zip and
 # the page's zip, each built from this commit and found to be the same bytes when built a
 # second time elsewhere (scripts/check-reproducible.sh), with SHA256SUMS beside them. It

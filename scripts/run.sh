@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Builds Spirelle (build/spirelle, the desktop preset) and runs it, with the arguments given,
 # which are GLUT's and the viewer's. Without a usable display it runs the viewer on a private
 # Xvfb for a few seconds instead and saves a screenshot of its window as a PNG.

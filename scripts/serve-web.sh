@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Serves the web build (build-web/, from scripts/build-web.sh) on localhost and prints the
 # address to open; every file comes with the page's Content-Security-Policy as a header, as
 # its index.html declares it. Usage: scripts/serve-web.sh [port]

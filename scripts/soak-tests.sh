@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Runs end-to-end suites again and again, to show that they fail only when the program does:
 # each suite RUNS times in a row (20 by default), stopping at its first failure, with one line
 # per run. With --load, one busy process per core runs meanwhile. Each suite's build is

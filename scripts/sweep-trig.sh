@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Compares the model's rounded sine and cosine with glibc's for every float angle, both signs,
 # infinities and NaNs included; with an argument N, only for angles below 2^N in size.
 # Prints how many differ and some angles the fast path leaves to the slow one.

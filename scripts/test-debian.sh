@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Runs Spirelle's tests on another Debian release from a Debian 12 machine, in a root of the
 # project's own, made with debootstrap once and kept between runs: Debian 13 (trixie) in
 # build-debian13/root/, or Debian unstable (sid), from which the next Debian is made, in

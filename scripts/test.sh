@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # Builds Spirelle with its tests and runs them all, step by step: the desktop build (unit tests
 # and end-to-end tests on Xvfb), the same with AddressSanitizer and UBSan, the unit tests and
 # the viewer's own suite with Clang, the Windows program (under Wine where the kernel runs

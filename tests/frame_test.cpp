@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Tests of the projection, the OpenGL error line and, in the web build, the browser's GL layer.
 #include "frame_support.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Tests of what the tick, the keys and the mouse do to the view state.
 #include "input.h"
 

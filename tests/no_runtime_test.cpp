@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The star field draws whole frames without asking the C library for a power, sine or cosine.
 // Linked with those functions wrapped (-Wl,--wrap): every call lands here and is counted.
 #include "star_field.h"

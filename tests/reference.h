@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // What the unit tests compare the model with, and how a sweep over many cases reports.
 #pragma once
 

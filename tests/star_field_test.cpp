@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Tests of the star generator and the star positions, against values derived independently.
 #include "star_field.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // OpenGL 1.1 and GLU for the browser, on WebGL 1: just the calls the viewer makes. Matrices
 // live on the CPU in single precision as desktop OpenGL keeps them; vertices collect in wasm
 // memory, and each glBegin/glEnd batch is one upload and one draw.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // GLUT for the page, on Emscripten's public html5.h: the window is the page's canvas, each
 // animation frame calls idle once and then draws, and the page's keys, mouse and touch reach
 // the handlers as desktop GLUT's events do (the rules are web/glut_input.cpp's).

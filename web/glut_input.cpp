@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The rules of the page's keys and pointer for GLUT.
 #include "glut_input.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // What the page's keys and pointer are to GLUT, free of the browser: the rules web/glut.cpp
 // applies to each event.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The page's controller: the buttons, full screen, the status line and the console, offline
 // after one visit, and the program started where the browser offers WebGL.
 (function () {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The white-point program of point_program.h, through WebGL's emscripten_gl* entry points.
 #include "point_program.h"
 

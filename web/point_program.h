@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // The program that draws white points, shared by the GL layer and the measuring floor.
 #pragma once
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # The real viewer on Xvfb, driven by X input: its own suite, a storm of input, its memory, its
 # environment, and its package; built for another CPU, its frames against this machine's.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # The page's tests: the page built for tests, served on localhost, in headless Chromium, in
 # WebKitGTK's MiniBrowser and in Firefox.
 

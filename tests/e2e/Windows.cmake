@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 # The Windows program: how it was built (no Wine needed), then its zip run under Wine.
 set(windows_test e2e.test_windows --build-dir ${CMAKE_BINARY_DIR} --viewer $<TARGET_FILE:spirelle>
                  --version ${PROJECT_VERSION}

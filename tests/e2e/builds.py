@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The builds that a suite tests, parsed once from its command line into one value that the
 suite's classes are given."""
 import argparse

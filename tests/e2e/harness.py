@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """What the end-to-end suites share beyond instruments/: running a suite as CTest expects, with
 the builds from its command line, a private X server for a class of tests, and replayable
 seeds."""

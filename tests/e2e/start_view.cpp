@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Linked only into the desktop test build, which wraps glutIdleFunc: with SPIRELLE_TEST_VIEW
 // set to "tick spinRate zoom angleX angleY" (the rate, zoom and angles as hex floats, as the
 // exit report prints them), the viewer starts paused at that view. Another build of the viewer,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Linked only into the test builds of the viewer: the view state as one line, in hex floats,
 // printed on standard error at exit, so that tests can compare it with what their inputs
 // should give.

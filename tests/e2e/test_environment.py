@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The viewer in a bad or unusual environment: no display, and GLUT's own command line."""
 import os
 import subprocess

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Installing the viewer: cmake --install into a prefix, and the Debian package made by CPack."""
 import glob
 import gzip

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The viewer built for another CPU, run under its emulator, against this machine's own test
 build: the same three views must draw the same vertices, matrices and pixels."""
 import sys

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Abuse tests of the real viewer: a seeded storm of X input and resizes, and a long run.
 
 The storm's seed is printed and named in any failure; set STORM_SEED (and STORM_ACTIONS,

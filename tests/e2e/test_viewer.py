@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the viewer: the real binary on a private X server, real X input."""
 import math
 import time

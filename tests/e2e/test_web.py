@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The page in real browsers, with real key presses, drags and touches: the installed page
 (--site) served on localhost, and one set of tests run through each engine's driver
 (instruments/browser.py): headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The Windows program: how it was built, then its zip unpacked and run under Wine on Xvfb."""
 import glob
 import os

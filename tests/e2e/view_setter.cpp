@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Linked only into the test build of the page: lets the browser test read the view state and
 // the matrices the last frame drew with, give the viewer a view (tick, rate, zoom and both
 // angles) and draw it, to compare with the desktop's frame, draw again, and provoke an OpenGL

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Built with fusing on and the machine's own instructions, and without the numerics target's
 // flags, as a file of another project might include the arithmetic: the same unit tests then
 // run here, and every digest must still hold. This checks that this build does fuse.

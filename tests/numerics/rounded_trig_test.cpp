@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 // Tests of the single-precision sine and cosine: the correctly rounded results, rounded again.
 #include "rounded_trig.h"
 

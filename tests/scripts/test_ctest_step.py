@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The test command's gate (scripts/ctest-step.py) judging a JUnit report that CTest 3.25
 recorded: tests that pass, fail, crash and skip, and suites that skip inside."""
 import importlib.util

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """scripts/deps.sh against a stand-in apt-get whose security index is broken, with no network."""
 import os
 import pathlib

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The documents against the tree: README.md and docs/*.md. Each relative link and anchor must
 resolve; each path in backticks must name a file or folder of the tree; a script must be named
 with flags that its usage accepts; a preset, CTest test or label must exist; and the table of

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The notices that a shipped program carries (cmake/notices.py), against its own link: every
 component whose parts the link took is named, with the texts its licence asks for, and a link
 that takes from a library no component claims fails the build.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """The scripts' command lines: the test command's desktop preset configures every desktop test,
 even in a build folder that the README's install recipe configured first, without tests; and
 every script refuses an argument it does not know, before it changes anything."""

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Derives reference values for the unit tests, independently of the C++ code.
 
 Single precision is emulated by packing each double into an IEEE binary32 with

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Spirelle developers
+# SPDX-License-Identifier: MIT
 """Derives the constants of the slow path of the model's sine and cosine, with integers only.
 
 Prints the binary digits of 2/pi, 32 to a word; pi/2 as a double-double; and 1/k! as

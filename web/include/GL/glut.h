@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Spirelle developers
+// SPDX-License-Identifier: MIT
 /* GLUT for the page (web/glut.cpp): the calls the viewer and the measuring floor make, with
    freeglut's values for the constants they pass and are passed. */
 #pragma once
