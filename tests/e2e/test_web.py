@@ -101,11 +101,12 @@ class Page(unittest.TestCase):
         return state_of(self.page.evaluate(STATE))
 
     def assert_one_step_per_frame(self):
-        """Over 3 s of running, the galaxy steps once for each frame drawn."""
+        """Over the next 30 frames of running, however long a loaded machine takes to draw
+        them, the galaxy steps once for each frame drawn."""
         tick, drawn = self.ticks_and_frames()
-        time.sleep(3)
+        self.await_frames(drawn + 30, timeout=60)
         ticks, frames = (now - then for now, then in zip(self.ticks_and_frames(), (tick, drawn)))
-        self.assertGreater(frames, 10)
+        self.assertGreaterEqual(frames, 30)
         self.assertLessEqual(abs(ticks - frames), 1, "%d ticks in %d frames" % (ticks, frames))
 
     def set_view(self, state):
