@@ -8,28 +8,31 @@
 # in a folder of another path. The Windows zip and the page's zip are made there by their own
 # scripts in a fresh copy of the tree, with no other build beside them but the third-party
 # libraries (freeglut, GoogleTest) that the first build made; the Debian packages by the same
-# preset as the first, without the tests. Equal files pass; for files that part,
-# diffoscope prints where.
+# preset as the first, without the tests; the source archive and its bill of materials from a
+# fresh clone. Equal files pass; for files that part, diffoscope prints where. The source
+# archive must also build as a distribution builds it: unpacked, its folder read-only, the
+# viewer and its unit tests built out of the tree, and the unit tests passed.
 # Usage: scripts/check-reproducible.sh ARTIFACT...
 #   deb-amd64 (the viewer's Debian package), windows (its zip), web (the page's zip),
-#   deb-arm64, deb-armhf (the other CPUs' Debian packages)
+#   deb-arm64, deb-armhf (the other CPUs' Debian packages), source (the committed tree's
+#   archive and its bill of materials)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 source scripts/architectures.sh
 usage() {
-  echo "usage: $0 deb-amd64|windows|web|deb-arm64|deb-armhf..." >&2
+  echo "usage: $0 deb-amd64|windows|web|deb-arm64|deb-armhf|source..." >&2
   exit 2
 }
 [ $# -gt 0 ] || usage
 for artifact in "$@"; do
   case "$artifact" in
-    deb-amd64 | windows | web | deb-arm64 | deb-armhf) ;;
+    deb-amd64 | windows | web | deb-arm64 | deb-armhf | source) ;;
     *) usage ;;
   esac
 done
 step reproducible "$PWD/build-report/reproducible.log"
-quietly scripts/deps.sh reproducible || fail "could not install diffoscope"
+quietly scripts/deps.sh reproducible || fail "could not install diffoscope and reuse"
 second=$(mktemp -d /tmp/spirelle-second-build-XXXXXX)
 trap 'rm -rf "$second"' EXIT
 
@@ -82,9 +85,62 @@ second_build() (
   esac
 )
 
+# The source archive and its bill of materials, packed a second time from a fresh clone, in
+# the other environment; prints their paths.
+second_source() (
+  umask 002
+  TZ=UTC-14 LC_ALL=C git clone --quiet "$PWD" "$1/clone" || fail "could not clone the tree into $1"
+  TZ=UTC-14 LC_ALL=C pack_source "$1/clone" "$1"
+)
+
+# The source archive built as a distribution builds it, out of its tree, its unpacked folder
+# read-only: as root, in a read-only mount of its own, since root may write any file.
+builds_from_source() {
+  local archive=$1 dir=$2
+  mkdir -p "$dir"
+  tar -xzf "$archive" -C "$dir"
+  # shellcheck disable=SC2016  # the inner script's variables are its own
+  local build=(bash -c 'set -e
+    cmake -S "$0" -B "$1"
+    cmake --build "$1" -j "$(nproc)" --target spirelle spirelle_unit_tests spirelle_numerics_tests
+    cd "$1" && ctest --no-tests=error -j "$(nproc)" -R "^(numerics|unit)/"' "$dir"/spirelle-* "$dir/build")
+  if [ "$(id -u)" -eq 0 ]; then
+    # shellcheck disable=SC2016  # the inner script's variables are its own
+    quietly unshare --mount --propagation private -- bash -c \
+      'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"' \
+      "$dir"/spirelle-* "${build[@]}"
+  else
+    chmod -R a-w "$dir"/spirelle-*
+    quietly "${build[@]}"
+  fi
+}
+
+# Whether two files are the same bytes; where they part, diffoscope says how.
+same() {
+  cmp -s "$1" "$2" && return
+  say "THE TWO BUILDS DIFFER: $1 and $2" >&2
+  diffoscope --text - "$1" "$2" | head -n 200 >&2 || true
+  return 1
+}
+
 passed=0
 failed=0
 for artifact in "$@"; do
+  if [ "$artifact" = source ]; then
+    mapfile -t sources < <(pack_source "$PWD" "$PWD/build-source")
+    mapfile -t copies < <(second_source "$second/source")
+    if same "${sources[0]}" "${copies[0]}" && same "${sources[1]}" "${copies[1]}" &&
+      builds_from_source "${sources[0]}" "$second/source-build"; then
+      say "source: the same bytes, $(sha256sum "${sources[0]}" | cut -c1-16)..., and its bill;" \
+        "built out of its read-only tree, the viewer and its unit tests passed"
+      passed=$((passed + 1))
+    else
+      say "source: NOT THE SAME, OR IT DID NOT BUILD AND PASS ITS UNIT TESTS (details: $(step_log))" >&2
+      failed=$((failed + 1))
+    fi
+    chmod -R u+w "$second"
+    continue
+  fi
   kind=deb
   [ "${artifact#deb-}" != "$artifact" ] || kind=zip
   first=$PWD/$(first_folder "$artifact")
@@ -95,12 +151,10 @@ for artifact in "$@"; do
   fi
   one=$(pack "$first" "$kind")
   other=$(second_build "$artifact" "$kind" "$second/$artifact")
-  if cmp -s "$one" "$other"; then
+  if same "$one" "$other"; then
     say "$artifact: the same bytes, $(sha256sum "$one" | cut -c1-16)..."
     passed=$((passed + 1))
   else
-    say "$artifact: THE TWO BUILDS DIFFER: $one and $other" >&2
-    diffoscope --text - "$one" "$other" | head -n 200 >&2 || true
     failed=$((failed + 1))
   fi
 done

@@ -80,7 +80,7 @@ case "${1:-test}" in
     command -v npm >/dev/null || want+=(npm)
     ;;
   clang) want=(clang "${build[@]}") ;;
-  reproducible) want=(diffoscope) ;;
+  reproducible) want=(diffoscope reuse) ;;
   # A root of another Debian release, the project's own, made with Debian's keys for it.
   debian-root) want=(debootstrap debian-archive-keyring) ;;
   *)

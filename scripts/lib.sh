@@ -21,6 +21,12 @@
 #                          BUILD/packages/; prints its path
 #   desktop_package        the desktop build's Debian package, made in build/packages/ from
 #                          the desktop build, brought up to date first; prints its path
+#   pack_source TREE FOLDER                        the commit checked out in the git work tree
+#                          TREE as the release's source archive, spirelle-VERSION.tar.gz (git's
+#                          order, the commit's time, gzip without a name or time), and reuse's
+#                          bill of materials for it, spirelle-VERSION.spdx (made from the
+#                          archive's files, dated at the commit, named after the archive's
+#                          digest), made afresh in FOLDER; prints their paths, one a line
 #   desktop_test_build     the desktop build's test viewer and GL spy, brought up to date in
 #                          build/; prints their paths, one a line
 #   copy_tree FOLDER       copies the tree as it is now (every file git tracks or does not
@@ -112,6 +118,27 @@ pack() {
 desktop_package() {
   configure_and_build desktop
   pack "$_lib_root/build" deb
+}
+
+pack_source() {
+  local tree=$1 folder=$2 name unpacked archive time
+  name=spirelle-$(sed -n 's/^project(Spirelle VERSION \([0-9.]*\) .*/\1/p' "$tree/CMakeLists.txt")
+  archive=$folder/$name.tar.gz
+  mkdir -p "$folder"
+  rm -f "$archive" "$folder/$name.spdx"
+  (cd "$tree" && git -c tar.umask=0022 archive --format=tar --prefix="$name/" HEAD) |
+    gzip -n -9 >"$archive" || fail "could not pack the sources of $tree"
+  # reuse writes a fresh name and the time into each document: the archive's digest and the
+  # commit's time stand in for them, so that the same commit makes the same bill.
+  unpacked=$(mktemp -d /tmp/spirelle-source-XXXXXX)
+  tar -xzf "$archive" -C "$unpacked"
+  time=$(cd "$tree" && TZ=UTC0 git log -1 --format=%cd --date=format-local:%Y-%m-%dT%H:%M:%SZ)
+  reuse --root "$unpacked/$name" spdx 2>>"$_lib_log" | sed \
+    -e "s|^DocumentNamespace: .*|DocumentNamespace: https://spirelle.invalid/spdx/$name-$(sha256sum "$archive" | cut -c1-64)|" \
+    -e "s|^Created: .*|Created: $time|" >"$folder/$name.spdx"
+  rm -rf "$unpacked"
+  [ -s "$folder/$name.spdx" ] || fail "reuse spdx made no bill of materials for $archive"
+  printf '%s\n' "$archive" "$folder/$name.spdx"
 }
 
 desktop_test_build() {

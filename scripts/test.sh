@@ -5,7 +5,8 @@
 # and end-to-end tests on Xvfb), the same with AddressSanitizer and UBSan, the unit tests and
 # the viewer's own suite with Clang, the Windows program (under Wine where the kernel runs
 # 32-bit programs), the page (unit tests under Node, three browser engines), the same bytes
-# from a second build of the package and the two zips, Debian 13 in a root of its own (the
+# from a second build of the package, the two zips and the source archive (which must also
+# build out of its read-only tree and pass its unit tests), Debian 13 in a root of its own (the
 # desktop tests, the package built here, the page built there with its tests), and, under
 # QEMU, arm64 whole and s390x's unit tests. Each step prints a line of counts and fails on a
 # failure, on running no test, and on a skip that tests/expected_skips.txt does not list; the
@@ -78,9 +79,11 @@ timed sanitize desktop sanitize
 timed clang desktop clang
 timed windows scripts/build-windows.sh --test-if-native
 timed web scripts/build-web.sh --test
-# The Debian package, the Windows zip and the page's zip, built a second time elsewhere, later,
-# with another umask, time zone and locale: the same bytes (scripts/release.sh checks all five).
-timed reproducible scripts/check-reproducible.sh deb-amd64 windows web
+# The Debian package, the Windows zip, the page's zip and the source archive with its bill of
+# materials, made a second time elsewhere, later, with another umask, time zone and locale: the
+# same bytes (scripts/release.sh checks all seven); and the source archive built read-only, out
+# of its tree, with its unit tests.
+timed reproducible scripts/check-reproducible.sh deb-amd64 windows web source
 # Debian 13, in a root of its own: the desktop build and its tests, the package built here, and
 # the page with that release's Emscripten, its unit tests there and its Chromium suite here.
 started=$SECONDS
