@@ -107,9 +107,10 @@ document.body.appendChild(injected);
 STARTED = "!!(window.Module && Module.pressKey && %s.drawingBufferWidth)" % CONTEXT
 
 
-def set_view(state):
-    return "Module._spirelleSetView(%d, %r, %r, %r, %r)" % (
-        state["tick"], state["spinRate"], state["zoom"], state["angleX"], state["angleY"])
+def set_view(view):
+    """The test build's hook that gives the page a view (an instruments.view.View) and draws
+    it."""
+    return "Module.ccall('spirelleSetView', null, ['string'], [%s])" % json.dumps(view.text())
 
 
 def await_started(evaluate, timeout=60):

@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import time
 
+from instruments.view import View
 from instruments.wait import until
 
 WINDOW_TITLE = "Spirelle"
@@ -464,9 +465,10 @@ def three_views(probe, spy, emulation=None):
             report, vertices = viewer.report(), viewer.vertices()
         finally:
             viewer.close()
-    state = state_of(viewer.stderr)
-    first = dict(state, zoom=1.0, angleX=0.0, angleY=0.0)
-    return list(zip(views, (first, dict(first, zoom=state["zoom"]), state))), report, vertices
+    state = View.parse(viewer.stderr)
+    first = dataclasses.replace(state, zoom=1.0, angle_x=0.0, angle_y=0.0)
+    return list(zip(views,
+                    (first, dataclasses.replace(first, zoom=state.zoom), state))), report, vertices
 
 
 def differing_pixels(pixels, others, width=480):
@@ -504,13 +506,3 @@ class Image:
         p, w = self.pixels, self.width
         return [(i // 3 % w, i // 3 // w) for i in range(0, len(p), 3)
                 if p[i] or p[i + 1] or p[i + 2]]
-
-
-def state_of(stderr):
-    """Parses the test build's exit report into a dict of numbers."""
-    line = re.search(r"^state (.*)$", stderr, re.M).group(1)
-    values = dict(item.split("=") for item in line.split())
-    return {
-        k: (int(v) if k in ("tick", "animating", "dragging") else float.fromhex(v))
-        for k, v in values.items()
-    }

@@ -4,7 +4,7 @@
 # environment, and its package; built for another CPU, its frames against this machine's.
 
 # The viewer as shipped, plus a report of its state at exit, and a view to start paused at.
-add_executable(spirelle_probe e2e/state_report.cpp e2e/start_view.cpp)
+add_executable(spirelle_probe e2e/view_text.cpp e2e/state_report.cpp e2e/start_view.cpp)
 target_link_libraries(spirelle_probe PRIVATE spirelle_window spirelle_star_field_gl spirelle_heap)
 target_link_options(spirelle_probe PRIVATE -Wl,--wrap=glutIdleFunc)
 spirelle_warnings(spirelle_probe)

@@ -4,10 +4,10 @@
 # WebKitGTK's MiniBrowser and in Firefox.
 
 # The page's program with hooks that read and set the view state.
-add_executable(spirelle_page_probe e2e/state_report.cpp e2e/view_setter.cpp)
+add_executable(spirelle_page_probe e2e/view_text.cpp e2e/state_report.cpp e2e/view_setter.cpp)
 target_link_libraries(spirelle_page_probe PRIVATE spirelle_window spirelle_star_field_gl
                                                   spirelle_heap)
-target_link_options(spirelle_page_probe PRIVATE -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+target_link_options(spirelle_page_probe PRIVATE -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
                                                 -Wl,--wrap=glBegin)
 spirelle_program(spirelle_page_probe)
 spirelle_warnings(spirelle_page_probe)

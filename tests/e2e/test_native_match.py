@@ -5,15 +5,9 @@ build: the same three views must draw the same vertices, matrices and pixels."""
 import sys
 import unittest
 
-from instruments.xserver import Viewer, Xvfb, differing_pixels, state_of, three_views
+from instruments.view import View
+from instruments.xserver import Viewer, Xvfb, differing_pixels, three_views
 from tests.e2e.harness import run_tests
-
-
-def view_text(state):
-    """The view as the native probe's SPIRELLE_TEST_VIEW takes it."""
-    return "%d %s %s %s %s" % (state["tick"],
-                               *(float.hex(state[name])
-                                 for name in ("spinRate", "zoom", "angleX", "angleY")))
 
 
 class NativeMatch(unittest.TestCase):
@@ -27,16 +21,16 @@ class NativeMatch(unittest.TestCase):
                 viewer = Viewer(xvfb,
                                 builds.desktop_probe,
                                 preload=builds.desktop_spy,
-                                env={"SPIRELLE_TEST_VIEW": view_text(state)})
+                                env={"SPIRELLE_TEST_VIEW": state.text()})
                 try:
                     drawn = viewer.settled_screenshot().pixels
                     self.assertEqual(viewer.quit(), 0, viewer.stderr)
                     native_report, native_vertices = viewer.report(), viewer.vertices()
                 finally:
                     viewer.close()
-                self.assertEqual(state_of(viewer.stderr), state, "the native build moved")
+                self.assertEqual(View.parse(viewer.stderr), state, "the native build moved")
                 differ = differing_pixels(pixels, drawn)
-                print("%s: %d pixels differ %s" % (view_text(state), len(differ), differ[:10]),
+                print("%s: %d pixels differ %s" % (state.text(), len(differ), differ[:10]),
                       file=sys.stderr)
                 self.assertEqual(differ, [], "(x, y, emulated, native)")
         # The last view, turned both ways and zoomed out: the vertices and both matrices, bits.

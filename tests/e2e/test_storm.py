@@ -6,6 +6,7 @@ The storm's seed is printed and named in any failure; set STORM_SEED (and STORM_
 the printed action count) to replay a storm exactly.
 """
 import concurrent.futures
+import dataclasses
 import os
 import random
 import shutil
@@ -14,10 +15,10 @@ import tempfile
 import time
 import unittest
 
+from instruments.view import WINDOW, View
 from instruments.wait import until
-from instruments.xserver import Xvfb, state_of
+from instruments.xserver import Xvfb
 from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
-from tests.vectors.star_vectors import f32
 
 SCREEN = (2048, 1600)
 ORIGIN = (10, 10)  # the window's top-left corner on the screen; resizes keep it
@@ -33,46 +34,16 @@ PRINTABLE = ([chr(c) for c in range(ord("a"),
 IGNORED_SPECIAL = [f"F{n}" for n in range(1, 13)] + ["Prior", "Next", "Home", "End", "Insert"]
 
 
-class Model:
-    """What the viewer's state must become, with the same single-precision steps."""
-
-    def __init__(self):
-        self.spin_rate = f32(0.1)
-        self.zoom = 1.0
-        self.angle_x = 0.0
-        self.angle_y = 0.0
-        self.animating = True
-        self.last = (0, 0)
-
-    def key(self, name):
-        if name == "space":
-            self.animating = not self.animating
-        elif name == "Left":
-            self.spin_rate = f32(self.spin_rate - f32(0.001))
-        elif name == "Right":
-            self.spin_rate = f32(self.spin_rate + f32(0.001))
-        elif name == "Up":
-            self.zoom = f32(self.zoom * f32(0.99))
-        elif name == "Down":
-            self.zoom = f32(self.zoom / f32(0.99))
-
-    def press_left(self, x, y):
-        self.last = (x, y)
-
-    def drag_to(self, x, y):
-        self.angle_y = f32(self.angle_y + (x - self.last[0]))
-        self.angle_x = f32(self.angle_x + (y - self.last[1]))
-        self.last = (x, y)
-
-
 class Storm:
-    """A seeded random sequence of actions, each a list of xdotool words and a model step."""
+    """A seeded random sequence of actions, each a list of xdotool words and the view it must
+    leave (model), with the left button's last position."""
 
     def __init__(self, seed, window):
         self.rng = random.Random(seed)
         self.window = window
-        self.size = (480, 240)
-        self.model = Model()
+        self.size = WINDOW
+        self.model = View()
+        self.last = (0, 0)
 
     def _inside(self):
         w, h = self.size
@@ -90,19 +61,20 @@ class Storm:
         return ["mousemove", str(ORIGIN[0] + x), str(ORIGIN[1] + y)]
 
     def _key(self, name):
-        self.model.key(name)
+        self.model = self.model.key(name)
         return ["key", "--delay", "0", name]
 
     def _drag(self, with_right):
         start = self._inside()
         words = self._move(*start) + ["mousedown", "1"]
-        self.model.press_left(*start)
+        self.last = start
         if with_right:
             words += ["mousedown", "3"]
         for i in range(self.rng.randint(1, 6)):
             point = self._anywhere()
             words += self._move(*point)
-            self.model.drag_to(*point)
+            self.model = self.model.turned(point[0] - self.last[0], point[1] - self.last[1])
+            self.last = point
             if with_right and i == 0:
                 words += ["mouseup", "3"]
         return words + ["mouseup", "1"]
@@ -186,24 +158,20 @@ class Abuse(OnPrivateX):
             flush=True)
 
         # Still responsive: back to a normal size, a rate change visibly moves the stars.
-        viewer.resize(480, 240)
+        viewer.resize(*WINDOW)
         if storm.model.animating:
             viewer.xdotool("key", "space")
-            storm.model.key("space")
+            storm.model = storm.model.key("space")
         before = viewer.settled_screenshot()
         viewer.xdotool("key", "Right")
-        storm.model.key("Right")
+        storm.model = storm.model.key("Right")
         self.assertNotEqual(viewer.settled_screenshot(), before, "no response")
 
         viewer.xdotool("key", "Escape")
         self.assertEqual(viewer.wait(), 0, viewer.stderr)
-        state = state_of(viewer.stderr)
-        expected = storm.model
-        self.assertEqual(
-            (state["spinRate"], state["zoom"], state["angleX"], state["angleY"], state["animating"],
-             state["dragging"]),
-            (expected.spin_rate, expected.zoom, expected.angle_x, expected.angle_y, 0, 0))
-        self.assertGreater(state["tick"], 0)
+        state = View.parse(viewer.stderr)
+        self.assertEqual(dataclasses.replace(state, tick=0), storm.model)
+        self.assertGreater(state.tick, 0)
 
 
 def readings(rss_path):

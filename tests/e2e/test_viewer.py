@@ -4,9 +4,10 @@
 import math
 import time
 
-from instruments.xserver import WindowManager, covering_window, state_of
+from instruments.view import WINDOW, View
+from instruments.xserver import WindowManager, covering_window
 from tests.e2e.harness import OnPrivateX, run_tests
-from tests.vectors.star_vectors import f32, field
+from tests.vectors.star_vectors import field
 
 WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
 
@@ -37,7 +38,7 @@ class Window(ViewerTest):
 
     def test_title_position_and_size(self):
         viewer = self.start()
-        self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
+        self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), WINDOW))
         self.assertQuits(viewer)
 
     def test_white_points_on_black(self):
@@ -145,7 +146,7 @@ class Rest(ViewerTest):
         self.assertGreater(viewer.idle_calls(), rested_at)
         self.assertQuits(viewer)
         # Each tick is a call of the idle handler, so none passed while it rested.
-        self.assertEqual(state_of(viewer.stderr)["tick"], int(viewer.report()["idle_calls"]))
+        self.assertEqual(View.parse(viewer.stderr).tick, int(viewer.report()["idle_calls"]))
 
     def test_a_paused_viewer_stays_paused_when_restored_and_space_resumes_it(self):
         viewer = self.paused(binary="probe", spy=True)
@@ -158,7 +159,7 @@ class Rest(ViewerTest):
         viewer.keys("space")
         self.assertGoesOn(viewer)
         self.assertQuits(viewer)
-        self.assertEqual(state_of(viewer.stderr)["tick"], int(viewer.report()["idle_calls"]))
+        self.assertEqual(View.parse(viewer.stderr).tick, int(viewer.report()["idle_calls"]))
 
     def test_covered_by_a_window_it_rests_and_uncovered_goes_on(self):
         viewer = self.start(spy=True)
@@ -169,7 +170,7 @@ class Rest(ViewerTest):
         self.assertQuits(viewer)
 
 
-def frame_matrices(state, width=480, height=240):
+def frame_matrices(state, width=WINDOW[0], height=WINDOW[1]):
     """The model-view and projection a frame must set up, column by column, worked out here
     from the view state alone: a perspective of 50 degrees from 0.1 to 200, the eye 6 units
     from the disc, the zoom on every axis, then angleX about X and angleY about Y."""
@@ -187,12 +188,12 @@ def frame_matrices(state, width=480, height=240):
         m[a][a], m[a][b], m[b][a], m[b][b] = c, -s, s, c
         return m
 
-    cot, near, far, zoom = 1 / math.tan(math.radians(25)), 0.1, 200.0, state["zoom"]
+    cot, near, far, zoom = 1 / math.tan(math.radians(25)), 0.1, 200.0, state.zoom
     projection = [[cot * height / width, 0, 0, 0], [0, cot, 0, 0],
                   [0, 0, (far + near) / (near - far), 2 * far * near / (near - far)], [0, 0, -1, 0]]
     modelview = product([[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, -6], [0, 0, 0, 1]],
                         [[zoom, 0, 0, 0], [0, zoom, 0, 0], [0, 0, zoom, 0], [0, 0, 0, 1]],
-                        rotation(state["angleX"], 1, 2), rotation(state["angleY"], 2, 0))
+                        rotation(state.angle_x, 1, 2), rotation(state.angle_y, 2, 0))
     return [[m[r][c] for c in range(4) for r in range(4)] for m in (modelview, projection)]
 
 
@@ -205,10 +206,10 @@ class Output(ViewerTest):
         viewer.keys("Right")  # one more frame, drawn at the final tick and rate
         viewer.settled_screenshot()
         self.assertQuits(viewer)
-        state = state_of(viewer.stderr)
-        self.assertGreater(state["tick"], 0)
-        self.assertEqual(state["spinRate"], f32(f32(0.1) + f32(0.001)))
-        self.assertEqual((state["angleX"], state["angleY"]), (-10.0, 50.0))
+        state = View.parse(viewer.stderr)
+        self.assertGreater(state.tick, 0)
+        self.assertEqual(state.spin_rate, View().key("Right").spin_rate)
+        self.assertEqual((state.angle_x, state.angle_y), (-10.0, 50.0))
         report = viewer.report()
         for name, expected in zip(("modelview", "projection"), frame_matrices(state)):
             drawn = [float.fromhex(v) for v in report[name].split()]
@@ -216,7 +217,7 @@ class Output(ViewerTest):
             self.assertEqual(off, [], name + ": (element, drawn, expected)")
         drawn = viewer.vertices()
         expected = [
-            v for star in field(state["tick"], state["spinRate"]) for v in (star[4], star[5], 0.0)
+            v for star in field(state.tick, state.spin_rate) for v in (star[4], star[5], 0.0)
         ]
         self.assertEqual(len(drawn), 3 * 25000)
         mismatches = sum(1 for a, b in zip(drawn, expected) if a != b)

@@ -4,6 +4,7 @@
 (--site) served on localhost, and one set of tests run through each engine's driver
 (instruments/browser.py): headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that
 needs what an engine's driver cannot do skips there, with the reason the driver gives."""
+import dataclasses
 import math
 import os
 import random
@@ -16,10 +17,10 @@ from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, I
                                  LOSE_CONTEXT, PHONE, STATE, TICK_AND_FRAMES, WATCH_POLICY,
                                  Chromium, Firefox, WebKit, await_started, set_view)
 from instruments.site import serve, site_for
+from instruments.view import WINDOW, View
 from instruments.wait import until
-from instruments.xserver import assert_draws_nothing, differing_pixels, state_of, three_views
+from instruments.xserver import assert_draws_nothing, differing_pixels, three_views
 from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
-from tests.vectors.star_vectors import f32
 
 
 def assert_shows_desktop(test, canvas, desktop, label):
@@ -94,11 +95,11 @@ class Page(unittest.TestCase):
 
     def ticks_and_frames(self):
         """The probe's tick and the frames drawn, read together between two frames."""
-        tick, frames = self.page.evaluate(TICK_AND_FRAMES)
-        return state_of(tick)["tick"], frames
+        view, frames = self.page.evaluate(TICK_AND_FRAMES)
+        return View.parse(view).tick, frames
 
     def state(self):
-        return state_of(self.page.evaluate(STATE))
+        return View.parse(self.page.evaluate(STATE))
 
     def assert_one_step_per_frame(self):
         """Over the next 30 frames of running, however long a loaded machine takes to draw
@@ -109,8 +110,8 @@ class Page(unittest.TestCase):
         self.assertGreaterEqual(frames, 30)
         self.assertLessEqual(abs(ticks - frames), 1, "%d ticks in %d frames" % (ticks, frames))
 
-    def set_view(self, state):
-        self.page.evaluate(set_view(state))
+    def set_view(self, view):
+        self.page.evaluate(set_view(view))
 
     def matrices(self):
         """The probe's model-view and projection at its last glBegin, in hex."""
@@ -152,7 +153,7 @@ class Page(unittest.TestCase):
             "(() => { const c = Module.canvas, r = c.getBoundingClientRect(); "
             "return [c.width, c.height, r.width, r.height]; })()")
         self.assertEqual(buffer, [round(css_width * ratio), round(css_height * ratio)])
-        self.set_view(dict(self.state(), zoom=0.25))
+        self.set_view(dataclasses.replace(self.state(), zoom=0.25))
         picture = self.settled_capture()
         self.assertEqual(list(picture.size), buffer)
         # Its edges may show the page beside a canvas placed at a fraction of a pixel.
@@ -176,14 +177,15 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.evaluate("document.title"), "Spirelle")
         icon = self.page.evaluate("document.querySelector('link[rel=icon]').href")
         self.assertTrue(icon.endswith("favicon.png"))
-        self.assertEqual(self.canvas_box()[2:], [480, 240])
+        self.assertEqual(self.canvas_box()[2:], list(WINDOW))
         self.press(" ")
         self.assert_paused()
         still = self.page.capture()
         self.assertLessEqual(set(still.getdata()), {(0, 0, 0), (255, 255, 255)})
+        width, height = WINDOW
         off_axes = [
-            1 for (x, y) in ((i % 480, i // 480) for i, p in enumerate(still.getdata()) if p[0])
-            if abs(x - 240) > 2 and abs(y - 120) > 2
+            1 for (x, y) in ((i % width, i // width) for i, p in enumerate(still.getdata()) if p[0])
+            if abs(x - width // 2) > 2 and abs(y - height // 2) > 2
         ]
         self.assertGreater(len(off_axes), 3000)
         self.assertEqual(self.page.errors(), [])
@@ -218,15 +220,13 @@ class Page(unittest.TestCase):
         before = self.state()
         self.press("ArrowRight", "ArrowUp", " ")
         after = self.state()
-        self.assertEqual(after["spinRate"], f32(f32(before["spinRate"]) + f32(0.001)))
-        self.assertEqual(after["zoom"], f32(f32(before["zoom"]) * f32(0.99)))
-        self.assertEqual(after["animating"], 0)
+        self.assertEqual(dataclasses.replace(after, tick=before.tick),
+                         before.key("ArrowRight").key("ArrowUp").key(" "))
         self.assert_paused()
         left, top, _, _ = self.canvas_box()
-        x, y = round(left + 240), round(top + 120)
+        x, y = round(left + WINDOW[0] / 2), round(top + WINDOW[1] / 2)
         self.page.drag([(x, y), (x + 10, y + 5), (x + 30, y + 20)])
-        turned = self.state()
-        self.assertEqual((turned["angleY"], turned["angleX"]), (30.0, 20.0))
+        self.assertEqual(self.state(), after.turned(30, 20))
         self.press("Escape")
         self.until(lambda: self.exit_status() is not None, "Escape did not end the program")
         self.assertEqual(self.exit_status(), "0")
@@ -305,15 +305,15 @@ class Page(unittest.TestCase):
         seen = self.page.evaluate("seen")
         self.assertEqual([visibility for visibility, *_ in seen], ["hidden", "visible"])
         (_, hidden, hidden_frames), (_, shown, shown_frames) = seen
-        self.assertEqual((state_of(shown)["tick"], shown_frames),
-                         (state_of(hidden)["tick"], hidden_frames), "it ran while hidden")
+        self.assertEqual((View.parse(shown).tick, shown_frames),
+                         (View.parse(hidden).tick, hidden_frames), "it ran while hidden")
 
     def test_full_screen_fills_the_screen_with_a_round_disc_and_escape_leaves_it(self):
         self.needs("full screen")
         self.open(program=self.builds.probe)
         self.press(" ")
         self.assert_paused()
-        self.set_view(dict(self.state(), zoom=0.25))
+        self.set_view(dataclasses.replace(self.state(), zoom=0.25))
         windowed = self.settled_capture()
         self.page.click("#full-screen")
         size = ("[Module.canvas.width, Module.canvas.height, Math.round(innerWidth * "
@@ -321,12 +321,12 @@ class Page(unittest.TestCase):
         self.until(lambda: self.page.evaluate(size)[:2] == self.page.evaluate(size)[2:],
                    "the canvas does not fill the screen")
         width, height = self.page.evaluate(size)[:2]
-        self.assertTrue(width > 480 and height > 240, (width, height))
+        self.assertTrue(width > WINDOW[0] and height > WINDOW[1], (width, height))
         self.assert_sharp_and_round(1)
         self.press("Escape")
         self.until(
             lambda: self.page.evaluate("!document.fullscreenElement") and self.page.evaluate(size)
-            [:2] == [480, 240], "full screen stays")
+            [:2] == list(WINDOW), "full screen stays")
         self.assertEqual(self.settled_capture(), windowed)
         self.assertIsNone(self.exit_status())
         self.assertEqual(self.page.errors(), [])
@@ -382,13 +382,13 @@ class Page(unittest.TestCase):
     def test_at_a_pixel_ratio_of_two_a_star_is_a_pixel_and_a_drag_turns_as_at_one(self):
         self.needs("emulated screen")
         self.open(program=self.builds.probe, screen=(1100, 800, 2))
-        self.assertEqual(self.canvas_box()[2:], [480, 240])
+        self.assertEqual(self.canvas_box()[2:], list(WINDOW))
         self.press(" ")
         self.assert_paused()
         self.assert_sharp_and_round(2)
+        paused = self.state()
         self.drag(2, 15, 10)
-        turned = self.state()
-        self.assertEqual((turned["angleY"], turned["angleX"]), (30.0, 20.0))
+        self.assertEqual(self.state(), paused.turned(30, 20))
 
     def test_on_a_phone_it_fits_turns_by_touch_and_its_buttons_press_keys(self):
         self.needs("emulated screen")
@@ -397,14 +397,14 @@ class Page(unittest.TestCase):
             "(() => { var r = Module.canvas.getBoundingClientRect(); return [document."
             "documentElement.scrollWidth, r.left, r.right, r.width, r.height]; })()")
         self.assertLessEqual(width, PHONE[0], "the page scrolls sideways")
-        self.assertTrue(0 <= left and right <= PHONE[0] and css_width == 2 * css_height < 480)
+        self.assertTrue(0 <= left and right <= PHONE[0] and css_width == 2 * css_height < WINDOW[0])
 
         self.tap("Pause or resume")
-        self.assertEqual(self.state()["animating"], 0)
+        self.assertFalse(self.state().animating)
         self.assert_sharp_and_round(PHONE[2])
-        # Turned sideways, the canvas grows to its 480 CSS pixels, and its buffer with it.
+        # Turned sideways, the canvas grows to its full CSS width, and its buffer with it.
         self.page.emulate(PHONE[1], PHONE[0], PHONE[2], True)
-        self.until(lambda: self.page.evaluate("Module.canvas.width") == 480 * PHONE[2],
+        self.until(lambda: self.page.evaluate("Module.canvas.width") == WINDOW[0] * PHONE[2],
                    "the drawing buffer does not follow the screen")
         self.assert_sharp_and_round(PHONE[2])
         self.page.emulate(*PHONE, True)
@@ -418,27 +418,25 @@ class Page(unittest.TestCase):
                 send(("touchStart", "touchMove", "touchMove", "touchEnd")[step], x + 15 * step,
                      y + 10 * step)
             after = self.state()
-            turned.append((after["angleY"] - before["angleY"], after["angleX"] - before["angleX"]))
+            turned.append((after.angle_y - before.angle_y, after.angle_x - before.angle_x))
         self.assertEqual(turned[0], turned[1])
-        self.assertAlmostEqual(turned[0][0], 30 * 480 / css_width, delta=1)
+        self.assertAlmostEqual(turned[0][0], 30 * WINDOW[0] / css_width, delta=1)
         self.assertEqual(self.page.evaluate("window.scrollY"), 0)
 
         start = self.state()
-        for label, field, change in (("Zoom out", "zoom", lambda z: z * 0.99),
-                                     ("Zoom in", "zoom", lambda z: z / 0.99), ("Faster", "spinRate",
-                                                                               lambda r: r + 0.001),
-                                     ("Slower", "spinRate", lambda r: r - 0.001)):
-            expected = change(self.state()[field])
+        for label, key in (("Zoom out", "ArrowUp"), ("Zoom in", "ArrowDown"),
+                           ("Faster", "ArrowRight"), ("Slower", "ArrowLeft")):
+            expected = self.state().key(key)
             self.tap(label)
-            self.assertAlmostEqual(self.state()[field], expected, places=6, msg=label)
+            self.assertEqual(self.state(), expected, label)
         self.tap("Zoom out", hold=1.5)  # about 1 + 30 a second after the first half-second
-        presses = math.log(self.state()["zoom"] / start["zoom"]) / math.log(0.99)
+        presses = math.log(self.state().zoom / start.zoom) / math.log(0.99)
         self.assertTrue(15 < presses < 45, presses)
         # By keyboard: Tab to the first button, then Enter.
-        zoom = self.state()["zoom"]
+        expected = self.state().key("ArrowUp")
         self.page.run("document.activeElement.blur()")
         self.press("Tab", "Enter")
-        self.assertAlmostEqual(self.state()["zoom"] / zoom, 0.99, places=5)
+        self.assertEqual(self.state(), expected)
         self.tap("Quit")
         self.until(lambda: "has ended" in self.status(), "Quit did not end the program")
         self.assertEqual(self.page.errors(), [])
@@ -475,11 +473,11 @@ class Page(unittest.TestCase):
             else:
                 self.drag(storm.randint(1, 5), storm.randint(-40, 40), storm.randint(-20, 20))
         # Still running: paused or not, at most one space sets the galaxy turning again.
-        if not self.state()["animating"]:
+        if not self.state().animating:
             self.press(" ")
-        tick, drawn = self.state()["tick"], self.frames()
+        tick, drawn = self.state().tick, self.frames()
         self.await_frames(drawn + 2)
-        self.assertGreater(self.state()["tick"], tick, "the galaxy no longer turns")
+        self.assertGreater(self.state().tick, tick, "the galaxy no longer turns")
         self.assertEqual(self.page.errors(), [])
         self.assertIsNone(self.exit_status())
 

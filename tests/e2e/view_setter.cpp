@@ -1,38 +1,38 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
 // Linked only into the test build of the page: lets the browser test read the view state and
-// the matrices the last frame drew with, give the viewer a view (tick, rate, zoom and both
-// angles) and draw it, to compare with the desktop's frame, draw again, and provoke an OpenGL
-// error.
-#include "view_state.h"
+// the matrices the last frame drew with, give the viewer a view (its text's tick, rate, zoom
+// and both angles) and draw it, to compare with the desktop's frame, draw again, and provoke
+// an OpenGL error.
+#include "view_text.h"
 
 #include "window_library.h"
 
 #include <emscripten/emscripten.h>
 
 #include <array>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
-std::string stateLine();  // state_report.cpp
-
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spirelleState()
 {
-    static std::string line;
-    line = stateLine();
-    return line.c_str();
+    static std::string text;
+    text = viewText(viewState);
+    return text.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void spirelleSetView(std::int32_t tick, float spinRate, float zoom,
-                                                     float angleX, float angleY)
+// A view's text (view_text.h): its tick, rate, zoom and angles, drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE void spirelleSetView(const char* text)
 {
-    viewState.tick = tick;
-    viewState.spinRate = spinRate;
-    viewState.zoom = zoom;
-    viewState.angleX = angleX;
-    viewState.angleY = angleY;
-    glutPostRedisplay();
+    ViewState view;
+    if (readView(text, view)) {
+        viewState.tick = view.tick;
+        viewState.spinRate = view.spinRate;
+        viewState.zoom = view.zoom;
+        viewState.angleX = view.angleX;
+        viewState.angleY = view.angleY;
+        glutPostRedisplay();
+    }
 }
 
 // A frame drawn again as it stands, for a test that reads the canvas back as it is drawn.

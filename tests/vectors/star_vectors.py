@@ -15,9 +15,7 @@ import struct
 import sys
 from fractions import Fraction
 
-
-def f32(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
+from instruments.view import f32
 
 
 def draws(n):
