@@ -19,7 +19,9 @@ import argparse
 import statistics
 import time
 
-from instruments.xserver import Viewer, WindowManager, Xvfb
+from instruments.view import WINDOW
+from instruments.viewer import Viewer
+from instruments.xserver import WindowManager, Xvfb
 
 
 def measure(xvfb, build, counter, seconds):
@@ -101,7 +103,7 @@ def main():
             rests.append(shown_and_hidden(args.viewer, args.counter, args.seconds))
 
     frame_ms, batch_ms = {}, {}
-    print(f"Frame rate on Xvfb, 480 x 240 window, median of {args.rounds} runs of "
+    print(f"Frame rate on Xvfb, {WINDOW[0]} x {WINDOW[1]} window, median of {args.rounds} runs of "
           f"{args.seconds:g} s. 'frame' is the median time from one swap to the next and")
     print("'batch' the median time from glBegin to the end of glEnd, both within each run;")
     print("'CPU' the process's CPU time, all threads, over the frames it drew:")

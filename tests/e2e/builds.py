@@ -8,7 +8,7 @@ import os
 import shlex
 import sys
 
-from instruments.xserver import Emulation, Viewer
+from instruments.viewer import Emulation, Viewer
 
 # Each option, and what it names; a suite requires those it uses.
 OPTIONS = {

@@ -1,15 +1,20 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """What the end-to-end suites share beyond instruments/: running a suite as CTest expects, with
-the builds from its command line, a private X server for a class of tests, and replayable
-seeds."""
+the builds from its command line, a private X server for a class of tests, replayable seeds,
+the check that a paused viewer or page draws nothing, and the test build's three views that
+other builds' frames are held to, pixel by pixel."""
 import contextlib
+import dataclasses
 import os
 import random
 import sys
+import time
 import unittest
 
 from instruments import xserver
+from instruments.view import WINDOW, View
+from instruments.viewer import Viewer
 from tests.e2e import builds
 
 # The exit status of a suite that passed with a test skipped: CTest's SKIP_RETURN_CODE for
@@ -68,6 +73,57 @@ class OnPrivateX(unittest.TestCase):
         super().setUpClass()
         cls.xvfb = xserver.Xvfb(cls.screen_size)
         cls.addClassCleanup(cls.xvfb.close)
+
+
+def assert_draws_nothing(frames, seconds=0.3):
+    """Only time can show that nothing happens: once its inputs are handled, a paused viewer
+    or page draws no frame in 0.3 s, where a running one draws dozens (an emulated one draws
+    several in ten times as long)."""
+    drawn = frames()
+    time.sleep(seconds)
+    if frames() != drawn:
+        raise AssertionError(f"still drawing: {frames() - drawn} frames in {seconds} s")
+
+
+def assert_paused(viewer):
+    """A viewer whose inputs have all been handled draws nothing more."""
+    viewer.settle()
+    assert_draws_nothing(viewer.frames, 0.3 * viewer.slowdown)
+
+
+def three_views(probe, spy, emulation=None):
+    """A test build's pixels and view state: paused after a few frames, zoomed out by 100
+    presses of Up, then turned by a diagonal drag; with the spy's report and the vertices of
+    that last frame."""
+    with xserver.Xvfb() as xvfb:
+        viewer = Viewer(xvfb, probe, preload=spy, emulation=emulation)
+        try:
+            viewer.await_frames(5)
+            viewer.keys("space")
+            assert_paused(viewer)
+            views = [viewer.settled_screenshot().pixels]
+            viewer.keys(*["Up"] * 100, delay_ms=1)
+            views.append(viewer.settled_screenshot().pixels)
+            x, y = WINDOW[0] // 2, WINDOW[1] // 2
+            viewer.drag(1, [(x, y), (x + 20, y + 30), (x + 40, y + 60)])
+            views.append(viewer.settled_screenshot().pixels)
+            if viewer.quit() != 0:
+                raise AssertionError("Escape did not end the viewer with status 0: " +
+                                     viewer.stderr)
+            report, vertices = viewer.report(), viewer.vertices()
+        finally:
+            viewer.close()
+    state = View.parse(viewer.stderr)
+    first = dataclasses.replace(state, zoom=1.0, angle_x=0.0, angle_y=0.0)
+    return list(zip(views,
+                    (first, dataclasses.replace(first, zoom=state.zoom), state))), report, vertices
+
+
+def differing_pixels(pixels, others, width=WINDOW[0]):
+    """Each pixel where two RGB pictures of the same size differ: (x, y, one's colour, the
+    other's colour), the colours in hex."""
+    return [(i // 3 % width, i // 3 // width, pixels[i:i + 3].hex(), others[i:i + 3].hex())
+            for i in range(0, len(pixels), 3) if pixels[i:i + 3] != others[i:i + 3]]
 
 
 @contextlib.contextmanager

@@ -5,7 +5,9 @@ import os
 import subprocess
 import unittest
 
-from instruments.xserver import Xvfb, assert_no_sanitizer_report
+from instruments.view import WINDOW
+from instruments.viewer import assert_no_sanitizer_report
+from instruments.xserver import Xvfb
 from tests.e2e.harness import run_tests
 
 
@@ -49,7 +51,7 @@ class Environment(unittest.TestCase):
                                            args=["-display", xvfb.display],
                                            display_env=False)
             self.addCleanup(viewer.close)
-            self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
+            self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), WINDOW))
             self.assertEqual(viewer.quit(), 0)
 
             # GLUT takes -geometry, but the viewer then sets its own position and size.
@@ -57,7 +59,7 @@ class Environment(unittest.TestCase):
                 with self.subTest(args=args):
                     viewer = self.builds.viewer_on(xvfb, self.builds.viewer, args=args)
                     self.addCleanup(viewer.close)
-                    self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), (480, 240)))
+                    self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), WINDOW))
                     self.assertEqual(viewer.quit(), 0)
 
 

@@ -6,8 +6,9 @@ import sys
 import unittest
 
 from instruments.view import View
-from instruments.xserver import Viewer, Xvfb, differing_pixels, three_views
-from tests.e2e.harness import run_tests
+from instruments.viewer import Viewer
+from instruments.xserver import Xvfb
+from tests.e2e.harness import differing_pixels, run_tests, three_views
 
 
 class NativeMatch(unittest.TestCase):

@@ -6,7 +6,7 @@ import time
 
 from instruments.view import WINDOW, View
 from instruments.xserver import WindowManager, covering_window
-from tests.e2e.harness import OnPrivateX, run_tests
+from tests.e2e.harness import OnPrivateX, assert_paused, run_tests
 from tests.vectors.star_vectors import field
 
 WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
@@ -27,7 +27,7 @@ class ViewerTest(OnPrivateX):
         viewer = self.start(**kwargs)
         viewer.await_frames(3)
         viewer.keys("space")
-        viewer.assert_paused()
+        assert_paused(viewer)
         return viewer
 
     def assertQuits(self, viewer):
@@ -80,7 +80,7 @@ class Animation(ViewerTest):
         first = viewer.settled_screenshot()
         self.assertNotEqual(viewer.settled_screenshot(), first, "the galaxy does not turn")
         viewer.keys("space")
-        viewer.assert_paused()
+        assert_paused(viewer)
         still = viewer.screenshot()
         self.assertEqual(viewer.settled_screenshot(), still, "the galaxy moves while paused")
         viewer.keys("space")
@@ -97,7 +97,7 @@ class Animation(ViewerTest):
             after = viewer.settled_screenshot()
             self.assertNotEqual(after, before)
             before = after
-        viewer.assert_paused()
+        assert_paused(viewer)
         self.assertQuits(viewer)
 
     def test_right_drag_and_plain_keys_change_nothing(self):
@@ -154,7 +154,7 @@ class Rest(ViewerTest):
         viewer.minimize()
         self.assertEqual(self.assertRests(viewer), calls)
         viewer.restore()
-        viewer.assert_paused()
+        assert_paused(viewer)
         self.assertEqual(viewer.idle_calls(), calls)
         viewer.keys("space")
         self.assertGoesOn(viewer)

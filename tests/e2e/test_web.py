@@ -19,8 +19,8 @@ from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, I
 from instruments.site import serve, site_for
 from instruments.view import WINDOW, View
 from instruments.wait import until
-from instruments.xserver import assert_draws_nothing, differing_pixels, three_views
-from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
+from tests.e2e.harness import (OnPrivateX, assert_draws_nothing, differing_pixels, replayable_seed,
+                               run_tests, three_views)
 
 
 def assert_shows_desktop(test, canvas, desktop, label):

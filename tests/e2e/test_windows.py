@@ -14,7 +14,9 @@ import zipfile
 import pefile
 
 from instruments.wait import until
-from instruments.xserver import Viewer, WindowManager, Xvfb
+from instruments.view import WINDOW
+from instruments.viewer import Viewer
+from instruments.xserver import WindowManager, Xvfb
 from tests.e2e.harness import run_tests
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -26,6 +28,20 @@ WINDOWS_DLLS = {
 # Wine started through QEMU takes close to a minute before its first window.
 STARTUP_SECONDS = 600
 BLACK = {b"\x00\x00\x00"}
+
+
+def steady_screenshot(viewer, interval=0.5, timeout=60.0):
+    """For a viewer no counter can be preloaded into (a Windows program under Wine): a
+    screenshot once two taken interval seconds apart agree."""
+    shots = [viewer.screenshot()]
+
+    def steady():
+        shots.append(viewer.screenshot())
+        return shots[-1] == shots[-2]
+
+    time.sleep(interval)
+    until(steady, timeout, "two screenshots that agree", interval=interval)
+    return shots[-1]
 
 
 def run(*args, **kwargs):
@@ -127,9 +143,9 @@ class Zip(unittest.TestCase):
         with Xvfb() as xvfb:
             viewer = self.start(xvfb)
             title, _, size = viewer.geometry()
-            self.assertEqual((title, size), ("Spirelle", (480, 240)))
+            self.assertEqual((title, size), ("Spirelle", WINDOW))
             viewer.keys("space")
-            still = viewer.steady_screenshot(interval=2)
+            still = steady_screenshot(viewer, interval=2)
             if still.colours() == BLACK:
                 self.fail_for_want_of_opengl(viewer)
             time.sleep(2)
@@ -141,7 +157,7 @@ class Zip(unittest.TestCase):
             self.assertGreater(len(off_axes), 3000)
 
             viewer.keys("Right")
-            self.assertNotEqual(viewer.steady_screenshot(interval=2), still,
+            self.assertNotEqual(steady_screenshot(viewer, interval=2), still,
                                 "Right does not change the picture")
             self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)
 
