@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """The real viewer on a private X server, driven by real X input events and watched through the
-preloaded frame counter or spy (instruments/glspy.cpp): for the end-to-end tests and the
+preloaded frame counter or spy (instruments/frame_count.h): for the end-to-end tests and the
 frame-rate benchmark alike."""
 import array
 import dataclasses
@@ -38,7 +38,7 @@ def assert_no_sanitizer_report(stderr):
 
 class Viewer:
     """One run of a viewer binary; input goes through XTEST, as from a real keyboard and mouse.
-    preload is the frame counter or the spy (instruments/glspy.cpp), if any; emulation, an
+    preload is the frame counter or the spy (instruments/frame_count.h), if any; emulation, an
     Emulation for a build of another CPU's."""
 
     def __init__(self,
