@@ -61,7 +61,7 @@ build_googletest "$deps" "$toolchain"
 configure_and_build windows
 zip=$(pack "$build" zip)
 echo "Built $build/spirelle.exe and $zip"
-run_tests windows-build --preset windows -R '^windows\.(binary|notices)$'
+run_tests windows-build --preset windows -R '^windows\.(binary|notices|documents)$'
 [ "$mode" = build ] && exit 0
 
 # With --test-if-native, a machine that cannot run the Wine tests still passes, with one loud

@@ -115,13 +115,21 @@ def judge(status, cases, expected):
     return Verdict(passed, failed, skips, ok)
 
 
+# The test command's steps that run CTest, and a build for another CPU's, cross-ARCH.
+STEPS = re.compile(r"(desktop|sanitize|clang|windows|windows-build|web|cross-[a-z0-9]+)$")
+
+
 def main():
     args = sys.argv[1:]
     report_file = None
-    if args[:1] == ["--report"]:
+    if args[:1] == ["--report"] and len(args) > 1:
         report_file, args = args[1], args[2:]
-    if not args:
-        sys.exit("usage: scripts/ctest-step.py [--report FILE] STEP [ctest options]")
+    if not args or not STEPS.match(args[0]):
+        print(
+            f"usage: {sys.argv[0]} [--report FILE] STEP [ctest options]\n"
+            "  STEP: desktop, sanitize, clang, windows, windows-build, web or cross-ARCH",
+            file=sys.stderr)
+        sys.exit(2)
     step, ctest_args = args[0], args[1:]
     with tempfile.TemporaryDirectory(prefix="spirelle-ctest-") as folder:
         report = os.path.join(folder, "junit.xml")

@@ -65,7 +65,12 @@ if(NOT SPIRELLE_SANITIZE)
 endif()
 if(CMAKE_CROSSCOMPILING)
   # Another CPU's viewer is also held to this machine's frames.
-  spirelle_e2e(native_match native_match)
+  spirelle_python_test(cross.native_match e2e.test_native_match ${e2e_builds})
+  set_tests_properties(cross.native_match PROPERTIES TIMEOUT 900 LABELS e2e
+                                                     ENVIRONMENT "${e2e_environment}")
+  # The documents' names of this build's own tests.
+  spirelle_python_test(cross.documents scripts.test_documents --build-dir ${CMAKE_BINARY_DIR}
+                       --only cross OtherBuildsTests)
 else()
   spirelle_e2e(storm storm Abuse)
   spirelle_e2e(memory storm Memory)
@@ -83,7 +88,8 @@ if(NOT SPIRELLE_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   spirelle_python_test(scripts.test_command scripts.test_test_command)
   spirelle_python_test(scripts.ctest_step scripts.test_ctest_step)
   # What the documents name exists, and the environment table lists what the code reads.
-  spirelle_python_test(scripts.documents scripts.test_documents)
+  spirelle_python_test(scripts.documents scripts.test_documents --build-dir ${CMAKE_BINARY_DIR}
+                       Documents)
   # The tree formatted, and its scripts shellcheck-clean.
   add_test(NAME scripts.lint COMMAND ${PROJECT_SOURCE_DIR}/scripts/lint.sh)
 endif()

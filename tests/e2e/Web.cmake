@@ -44,6 +44,9 @@ spirelle_web_test(web.firefox FirefoxPage)
 spirelle_python_test(web.notices scripts.test_notices web ${CMAKE_BINARY_DIR}/spirelle.inputs
                      ${CMAKE_BINARY_DIR}/NOTICES.txt --version ${PROJECT_VERSION}
                      --emscripten ${EMSCRIPTEN_ROOT_PATH})
+# The documents' names of this build's own tests.
+spirelle_python_test(web.documents scripts.test_documents --build-dir ${CMAKE_BINARY_DIR}
+                     --only web OtherBuildsTests)
 # The page under test is the one just built: laid out again before the page test runs.
 add_test(NAME web.site COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR}
                                --prefix ${web_site})

@@ -6,15 +6,35 @@ with flags that its usage accepts; a preset, CTest test or label must exist; and
 environment variables in docs/testing.md must list exactly those that the code reads. It checks
 names, not sentences: whether a claim is true is for the reader."""
 import json
+import argparse
+import json
 import os
 import pathlib
 import re
+import subprocess
 import sys
 import unittest
 
 from tests.e2e.harness import run_suite
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The prefixes of the CTest tests that other builds than the desktop's define; each of those
+# builds checks its own (OtherBuildsTests).
+OTHER_BUILDS = {"web", "windows", "cross"}
+
+
+def _arguments():
+    """The build whose CTest tests this run knows and, for another build than the desktop's,
+    the prefix of its tests; then the arguments left for unittest."""
+    parser = argparse.ArgumentParser(prog="python3 -m tests.scripts.test_documents",
+                                     usage="%(prog)s --build-dir DIR [--only PREFIX] "
+                                     "[unittest arguments]")
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--only", choices=sorted(OTHER_BUILDS))
+    return parser.parse_known_args()
+
+
+ARGUMENTS, UNITTEST_ARGUMENTS = _arguments()
 # The tree's own files: build folders, fetched packages and version control left out.
 SKIPPED_FOLDERS = re.compile(r"^(build.*|dist|node_modules|\..*|__pycache__)$")
 # The top folders of an installed layout (FHS), under the prefix or the root: not the tree's.
@@ -79,8 +99,9 @@ def is_tree_path(word):
 
 
 class Names:
-    """What the tree defines: presets, CTest tests and labels, the C++ and Python test
-    cases, the scripts' usages, and the environment variables the code reads."""
+    """What the tree defines: presets, the build's CTest tests and labels (as CTest lists
+    them), the C++ and Python test cases, the scripts' usages, and the environment variables
+    the code reads."""
 
     def __init__(self):
         presets = json.loads((ROOT / "CMakePresets.json").read_text())
@@ -89,13 +110,19 @@ class Names:
             for kind in ("configurePresets", "buildPresets", "testPresets")
             for preset in presets[kind]
         }
-        cmake = "\n".join(path.read_text() for path in [*tree_files(".cmake", "CMakeLists.txt")])
-        self.tests = set(re.findall(r"add_test\(NAME ([\w.]+)", cmake))
-        self.tests |= set(re.findall(r"spirelle_gtests\(\w+ ([\w.]+)", cmake))
-        self.tests |= set(" ".join(re.findall(r"foreach\(suite ([\w ]+)\)", cmake)).split())
-        self.tests |= set(re.findall(r"spirelle_(?:python|web)_test\(([\w.]+)", cmake))
-        self.tests |= {"e2e." + name for name in re.findall(r"spirelle_e2e\((\w+)", cmake)}
-        self.labels = set(";".join(re.findall(r"LABELS\s+\"?([\w;]+)", cmake)).split(";"))
+        listed = json.loads(
+            subprocess.run(["ctest", "--show-only=json-v1", "--test-dir", ARGUMENTS.build_dir],
+                           capture_output=True,
+                           text=True,
+                           check=True).stdout)["tests"]
+        self.tests = {test["name"] for test in listed}
+        # A suite run whole under an emulator is one test; natively, SUITE/Case.Test each.
+        self.tests |= {name.split("/")[0] for name in self.tests}
+        self.labels = {
+            label
+            for test in listed for prop in test.get("properties", []) if prop["name"] == "LABELS"
+            for label in prop["value"]
+        }
         cpp = "\n".join(path.read_text() for path in tree_files(".cpp"))
         self.cases = {".".join(case) for case in re.findall(r"TEST(?:_F)?\((\w+), (\w+)\)", cpp)}
         for path in tree_files(".py"):
@@ -209,7 +236,7 @@ class Documents(unittest.TestCase):
 
     def test_presets_tests_and_labels_exist(self):
         faults = []
-        prefixes = {name.split(".")[0] for name in self.names.tests if "." in name}
+        prefixes = {name.split(".")[0] for name in self.names.tests if "." in name} - OTHER_BUILDS
         for path, text in self.texts.items():
             prose = re.sub(r"\s+", " ", text)
             named = [(m, "preset", self.names.presets)
@@ -228,11 +255,7 @@ class Documents(unittest.TestCase):
                 for match in re.finditer(r"-LE? ([\w-]+)", code):
                     if match.group(1) not in self.names.labels:
                         faults.append(f"{self.where(path, line)}: no label {match.group(1)}")
-                for word in re.findall(r"(?<![\w/.-])\^?([a-z0-9_]+\\?\.[a-z0-9_]+)(?![\w.-])",
-                                       code):
-                    name = word.replace("\\", "")
-                    if name.split(".")[0] in prefixes and name not in self.names.tests:
-                        faults.append(f"{self.where(path, line)}: no CTest test {name}")
+                faults += unknown_tests(self.where(path, line), code, prefixes, self.names.tests)
         self.assertNoFaults(faults)
 
     def test_the_environment_table_lists_what_the_code_reads(self):
@@ -253,5 +276,32 @@ class Documents(unittest.TestCase):
             "docs/testing.md's table of environment variables")
 
 
+def unknown_tests(where, code, prefixes, tests):
+    """The faults of the CTest test names in a piece of code whose prefix is one of those
+    given: each name that is not among the tests."""
+    faults = []
+    for word in re.findall(r"(?<![\w/.-])\^?([a-z0-9_]+\\?\.[a-z0-9_]+)(?![\w.-])", code):
+        name = word.replace("\\", "")
+        if name.split(".")[0] in prefixes and name not in tests:
+            faults.append(f"{where}: no CTest test {name}")
+    return faults
+
+
+class OtherBuildsTests(unittest.TestCase):
+    """The names of another build's CTest tests (--only PREFIX) that the documents give, against
+    that build's own list."""
+
+    def test_the_tests_named_exist(self):
+        self.assertTrue(ARGUMENTS.only, "--only names the build's prefix")
+        tests = Names().tests
+        faults = []
+        for path in documents():
+            for line, code in code_units(path.read_text()):
+                faults += unknown_tests(f"{path.relative_to(ROOT)}:{line}", code, {ARGUMENTS.only},
+                                        tests)
+        if faults:
+            self.fail("\n" + "\n".join(faults))
+
+
 if __name__ == "__main__":
-    run_suite(sys.argv[1:])
+    run_suite(UNITTEST_ARGUMENTS)

@@ -56,9 +56,10 @@ class TestCommand(unittest.TestCase):
 
     def test_every_script_refuses_an_unknown_argument_with_its_usage(self):
         # Sourced files take no arguments; run.sh hands its own to the viewer (GLUT's options).
-        scripts = sorted(path.name for path in (ROOT / "scripts").glob("*.sh")
-                         if os.access(path, os.X_OK) and path.name != "run.sh")
-        self.assertIn("test.sh", scripts)
+        scripts = sorted(
+            path.name for path in (ROOT / "scripts").iterdir()
+            if path.suffix in (".sh", ".py") and os.access(path, os.X_OK) and path.name != "run.sh")
+        self.assertLessEqual({"test.sh", "ctest-step.py"}, set(scripts))
         before = tree_state()
         for script in scripts:
             for arguments in (["--no-such-option"], ["--no-such-option", "all"]):
