@@ -97,22 +97,31 @@ class Viewer:
                                  check=False)
             return found.split()[0] if found.strip() else None
 
-        return until(window, timeout, "the viewer's window to appear", interval=0.05)
+        def unseen():
+            """What X holds of the viewer's windows, mapped or not, when none is seen."""
+            found = self.xdotool("search", "--name", f"^{WINDOW_TITLE}$", check=False).split()
+            states = [
+                re.findall(r"Map State: (\w+)", self.x_client("xwininfo", "-id", id, check=False))
+                for id in found
+            ]
+            return f"the viewer's window to appear (windows so named, by map state: {states})"
 
-    def xdotool(self, *args, check=True):
-        return subprocess.run(["xdotool", *args],
+        return until(window, timeout, unseen, interval=0.05)
+
+    def x_client(self, *command, check=True, text=True):
+        """What an X client run on the viewer's display prints."""
+        return subprocess.run(command,
                               env=self.xvfb.env(),
                               capture_output=True,
-                              text=True,
+                              text=text,
                               check=check).stdout
+
+    def xdotool(self, *args, check=True):
+        return self.x_client("xdotool", *args, check=check)
 
     def geometry(self):
         """Title, absolute position and size of the window, as xwininfo reports them."""
-        info = subprocess.run(["xwininfo", "-id", self.window],
-                              env=self.xvfb.env(),
-                              capture_output=True,
-                              text=True,
-                              check=True).stdout
+        info = self.x_client("xwininfo", "-id", self.window)
 
         def field(name):
             return int(re.search(name + r":\s+(-?\d+)", info).group(1))
@@ -123,11 +132,8 @@ class Viewer:
 
     def screenshot(self):
         """The window's pixels as an Image."""
-        ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
-                             env=self.xvfb.env(),
-                             capture_output=True,
-                             check=True).stdout
-        return Image.from_ppm(ppm)
+        return Image.from_ppm(
+            self.x_client("import", "-window", self.window, "-depth", "8", "ppm:-", text=False))
 
     def point_at(self, x, y):
         """Moves the pointer to window coordinates; keyboard focus follows the pointer."""
@@ -184,9 +190,7 @@ class Viewer:
         """Shows the window again, as a task bar does: activated through the window manager;
         returns once the window is mapped again."""
         self.xdotool("windowactivate", self.window)
-        until(lambda: "IsViewable" in subprocess.run(
-            ["xwininfo", "-id", self.window], env=self.xvfb.env(), capture_output=True, text=True).
-              stdout,
+        until(lambda: "IsViewable" in self.x_client("xwininfo", "-id", self.window, check=False),
               timeout * self.slowdown,
               "the window shown again",
               interval=0.05)

@@ -118,7 +118,21 @@ def covering_window(display):
             xlib.XSync(connection, 0)
 
 
-class Xvfb:
+class _Server:
+    """A process that serves the private display while the context lasts."""
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Xvfb(_Server):
     """A private X server; Xvfb picks a free display number itself."""
 
     def __init__(self, size="1280x1024"):
@@ -140,18 +154,8 @@ class Xvfb:
     def env(self):
         return dict(os.environ, DISPLAY=self.display)
 
-    def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-
-class WindowManager:
+class WindowManager(_Server):
     """A real window manager on a private X server, as on a desktop: Debian's openbox, which
     frames, iconifies and restores windows and does not composite, so that a window that
     another covers is told it cannot be seen."""
@@ -171,13 +175,3 @@ class WindowManager:
               timeout,
               "openbox to manage the screen",
               interval=0.05)
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()

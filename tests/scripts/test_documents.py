@@ -5,7 +5,6 @@ resolve; each path in backticks must name a file or folder of the tree; a script
 with flags that its usage accepts; a preset, CTest test or label must exist; and the table of
 environment variables in docs/testing.md must list exactly those that the code reads. It checks
 names, not sentences: whether a claim is true is for the reader."""
-import json
 import argparse
 import json
 import os
