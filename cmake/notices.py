@@ -166,9 +166,10 @@ def web_components(args):
             "libc++ and libc++abi", "Apache-2.0 WITH LLVM-exception, which asks for no "
             "notice of what a program holds", r"/libc\+\+(abi)?[\w-]*\.a\(", [],
             "as in Emscripten " + version),
+        # libcompiler_rt.a in Debian 12's and 13's Emscripten, libclang_rt.builtins.a in later ones.
         Component(
             "compiler-rt", "Apache-2.0 WITH LLVM-exception, which asks for no notice of "
-            "what a program holds", r"/libcompiler_rt[\w-]*\.a\(", [],
+            "what a program holds", r"/lib(compiler_rt|clang_rt\.builtins)[\w-]*\.a\(", [],
             "as in Emscripten " + version),
         Component("dlmalloc", "CC0-1.0 (public domain)", r"/libdlmalloc[\w-]*\.a\(", [],
                   "as in Emscripten " + version),
