@@ -28,44 +28,30 @@ def measure(xvfb, build, counter, seconds):
     """Frames per second, the median times of a frame and its point batch, and the CPU time
     per frame, the times in milliseconds."""
     binary, env = build
-    viewer = Viewer(xvfb, binary, preload=counter, env=env)
-    try:
+    with Viewer(xvfb, binary, preload=counter, env=env) as viewer:
         time.sleep(seconds)
         if viewer.quit() != 0:
             raise RuntimeError(f"{binary} did not quit cleanly: {viewer.stderr}")
         report = viewer.report()
-        frames = int(report["frames"]) - 1  # the intervals between the first and last swap
-        return (frames / float(report["seconds"]), float(report["frame_ms"]),
-                float(report["batch_ms"]), 1000.0 * float(report["cpu_seconds"]) / frames)
-    finally:
-        viewer.close()
-
-
-def cpu_share(viewer, seconds):
-    """The viewer's share of one core over the next seconds."""
-    cpu, start = viewer.cpu_seconds(), time.monotonic()
-    time.sleep(seconds)
-    return (viewer.cpu_seconds() - cpu) / (time.monotonic() - start)
+    frames = int(report["frames"]) - 1  # the intervals between the first and last swap
+    return (frames / float(report["seconds"]), float(report["frame_ms"]), float(report["batch_ms"]),
+            1000.0 * float(report["cpu_seconds"]) / frames)
 
 
 def shown_and_hidden(binary, counter, seconds):
     """The viewer's share of a core, shown and then minimised through the window manager, on
     an X server of its own: a window manager leaves its mark on the server after it ends."""
-    with Xvfb() as xvfb, WindowManager(xvfb):
-        viewer = Viewer(xvfb, binary, preload=counter)
-        try:
-            viewer.await_frames(5)
-            shown = cpu_share(viewer, seconds)
-            viewer.minimize()
-            viewer.await_idle(False)
-            hidden = cpu_share(viewer, seconds)
-            viewer.restore()
-            viewer.await_idle(True)
-            if viewer.quit() != 0:
-                raise RuntimeError(f"{binary} did not quit cleanly: {viewer.stderr}")
-            return shown, hidden
-        finally:
-            viewer.close()
+    with Xvfb() as xvfb, WindowManager(xvfb), Viewer(xvfb, binary, preload=counter) as viewer:
+        viewer.await_frames(5)
+        shown = viewer.cpu_share(seconds)
+        viewer.minimize()
+        viewer.await_idle(False)
+        hidden = viewer.cpu_share(seconds)
+        viewer.restore()
+        viewer.await_idle(True)
+        if viewer.quit() != 0:
+            raise RuntimeError(f"{binary} did not quit cleanly: {viewer.stderr}")
+        return shown, hidden
 
 
 def main():

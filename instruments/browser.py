@@ -13,6 +13,7 @@ import os
 import subprocess
 import tempfile
 import time
+import unittest.mock
 
 from PIL import Image
 from selenium import webdriver
@@ -313,19 +314,14 @@ class WebKit(SeleniumEngine):
         options.add_argument("--automation")
         if not webgl:
             options.add_argument("--enable-webgl=false")
-        display = os.environ.get("DISPLAY")
-        os.environ["DISPLAY"] = xvfb.display  # for the driver and the browser it starts
-        try:
+        # The private display, for the driver and the browser it starts.
+        with unittest.mock.patch.dict(os.environ, DISPLAY=xvfb.display):
             # Selenium takes the driver's path as a Service from 4.10 on (Debian 13 has 4.31),
             # and only as executable_path before (Debian 12 has 4.8).
             if "service" in inspect.signature(webdriver.WebKitGTK.__init__).parameters:
                 driver = webdriver.WebKitGTK(service=WebKitService(WEBKIT_DRIVER), options=options)
             else:
                 driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
-        finally:
-            os.environ.pop("DISPLAY")
-            if display is not None:
-                os.environ["DISPLAY"] = display
         super().__init__(driver)
 
     def capture(self):

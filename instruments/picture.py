@@ -1,13 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """Pictures of the viewer's window, as X gives them: an 8-bit RGB image from a PPM."""
+import dataclasses
 import re
 
 
+@dataclasses.dataclass(repr=False)  # a failure message would print every pixel
 class Image:
-
-    def __init__(self, width, height, pixels):
-        self.width, self.height, self.pixels = width, height, pixels
+    width: int
+    height: int
+    pixels: bytes
 
     @classmethod
     def from_ppm(cls, data):
@@ -16,11 +18,6 @@ class Image:
         if match.group(3) != b"255":
             raise ValueError("expected an 8-bit PPM")
         return cls(width, height, data[match.end():match.end() + width * height * 3])
-
-    def __eq__(self, other):
-        return isinstance(
-            other, Image) and (self.width, self.height, self.pixels) == (other.width, other.height,
-                                                                         other.pixels)
 
     def colours(self):
         """The set of distinct (r, g, b) colours in the picture."""

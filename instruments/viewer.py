@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 
 from instruments.picture import Image
 from instruments.wait import until
@@ -182,6 +183,12 @@ class Viewer:
             fields = file.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
+    def cpu_share(self, seconds):
+        """The process's share of one core over the next seconds."""
+        cpu, start = self.cpu_seconds(), time.monotonic()
+        time.sleep(seconds)
+        return (self.cpu_seconds() - cpu) / (time.monotonic() - start)
+
     def minimize(self):
         """Iconifies the window through the window manager, as its title bar's button does."""
         self.xdotool("windowminimize", self.window)
@@ -237,12 +244,17 @@ class Viewer:
             return dict(line.split(None, 1) for line in f.read().splitlines())
 
     def vertices(self):
-        with open(self.vertices_path, "rb") as f:
-            data = f.read()
         values = array.array("f")
-        values.frombytes(data)
+        with open(self.vertices_path, "rb") as f:
+            values.frombytes(f.read())
         return values
 
     def close(self):
         self.kill()
         self.workdir.cleanup()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

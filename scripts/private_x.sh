@@ -8,15 +8,17 @@
 # The server's process, set by start_xvfb for stop_xvfb.
 _private_x_server=
 
+# Ends the script with one line naming what did not happen.
+_give_up() {
+  echo "$(basename "$0"): $*" >&2
+  exit 1
+}
+
 start_xvfb() {
   exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null)
   _private_x_server=$!
   local number
-  read -r -t 30 number <&3 && [ -n "$number" ] ||
-    {
-      echo "$(basename "$0"): Xvfb did not start within 30 s" >&2
-      exit 1
-    }
+  read -r -t 30 number <&3 && [ -n "$number" ] || _give_up "Xvfb did not start within 30 s"
   export DISPLAY=":$number"
 }
 
@@ -27,10 +29,7 @@ stop_xvfb() {
 viewer_window() {
   local window
   window=$(timeout 30 xdotool search --sync --name '^Spirelle$' | head -n 1)
-  [ -n "$window" ] || {
-    echo "$(basename "$0"): the viewer's window did not appear within 30 s" >&2
-    exit 1
-  }
+  [ -n "$window" ] || _give_up "the viewer's window did not appear within 30 s"
   echo "$window"
 }
 
@@ -49,17 +48,15 @@ await_picture() {
     last=$sum
     sleep 0.05
   done
-  echo "$(basename "$0"): the window's picture did not ${steady:+settle or }change within 10 s" >&2
-  exit 1
+  _give_up "the window's picture did not ${steady:+settle or }change within 10 s"
 }
 
 # Waits for the viewer to end and returns its status.
 await_exit() {
   timeout 30 tail --pid="$1" -f /dev/null ||
     {
-      echo "$(basename "$0"): the viewer did not end within 30 s" >&2
       kill "$1"
-      exit 1
+      _give_up "the viewer did not end within 30 s"
     }
   wait "$1"
 }

@@ -49,13 +49,9 @@ logs="build-soak"
 step soak "$logs/prepare.log"
 prepare() {
   case "$1" in
-    desktop | memory)
+    desktop | memory | sanitize)
       quietly scripts/deps.sh test || fail "could not install the test tools"
-      configure_and_build desktop
-      ;;
-    sanitize)
-      quietly scripts/deps.sh test || fail "could not install the test tools"
-      configure_and_build sanitize
+      configure_and_build "${1/memory/desktop}" # the memory run is the desktop build's
       ;;
     web) scripts/build-web.sh --test ;;
     arm64) scripts/build-cross.sh arm64 ;;

@@ -46,15 +46,14 @@ if(CMAKE_CROSSCOMPILING)
                          --desktop-spy ${SPIRELLE_DESKTOP_SPY})
   list(APPEND e2e_environment GALLIUM_DRIVER=softpipe)
 endif()
-# An end-to-end suite: a test file, or the classes of it named after the file. The storm and
-# the long run are two suites, so that a build that skips the long run (the sanitized one)
-# still shows the storm as run.
+# An end-to-end suite, by its test's name: a test file, or the classes of it named after the
+# file. The storm and the long run are two suites, so that a build that skips the long run (the
+# sanitized one) still shows the storm as run.
 function(spirelle_e2e name file)
-  spirelle_python_test(e2e.${name} e2e.test_${file} ${e2e_builds} ${ARGN})
-  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 900 LABELS e2e
-                                              ENVIRONMENT "${e2e_environment}")
+  spirelle_python_test(${name} e2e.test_${file} ${e2e_builds} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS e2e ENVIRONMENT "${e2e_environment}")
 endfunction()
-spirelle_e2e(viewer viewer)
+spirelle_e2e(e2e.viewer viewer)
 set_tests_properties(e2e.viewer PROPERTIES LABELS "e2e;compilers")
 # Installing and packaging are checked on the plain build, the one that would ship.
 if(NOT SPIRELLE_SANITIZE)
@@ -65,16 +64,14 @@ if(NOT SPIRELLE_SANITIZE)
 endif()
 if(CMAKE_CROSSCOMPILING)
   # Another CPU's viewer is also held to this machine's frames.
-  spirelle_python_test(cross.native_match e2e.test_native_match ${e2e_builds})
-  set_tests_properties(cross.native_match PROPERTIES TIMEOUT 900 LABELS e2e
-                                                     ENVIRONMENT "${e2e_environment}")
+  spirelle_e2e(cross.native_match native_match)
   # The documents' names of this build's own tests.
   spirelle_python_test(cross.documents scripts.test_documents --build-dir ${CMAKE_BINARY_DIR}
                        --only cross OtherBuildsTests)
 else()
-  spirelle_e2e(storm storm Abuse)
-  spirelle_e2e(memory storm Memory)
-  spirelle_e2e(environment environment)
+  spirelle_e2e(e2e.storm storm Abuse)
+  spirelle_e2e(e2e.memory storm Memory)
+  spirelle_e2e(e2e.environment environment)
 endif()
 
 # The scripts that install the packages and configure the tests are checked on the plain

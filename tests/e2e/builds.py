@@ -3,7 +3,6 @@
 """The builds that a suite tests, parsed once from its command line into one value that the
 suite's classes are given."""
 import argparse
-import dataclasses
 import os
 import shlex
 import sys
@@ -29,22 +28,9 @@ OPTIONS = {
 }
 
 
-@dataclasses.dataclass(frozen=True)
-class Builds:
-    viewer: str = None
-    probe: str = None
-    precomputed: str = None
-    spy: str = None
-    counter: str = None
-    build_dir: str = None
-    version: str = None
-    objects: str = None
-    emulator: str = None
-    desktop_probe: str = None
-    desktop_spy: str = None
-    package: str = None
-    site: str = None
-    puppeteer: str = None
+class Builds(argparse.Namespace):
+    """The builds a suite tests: an attribute for each option (build_dir for --build-dir), None
+    where the option is not given."""
 
     @property
     def emulation(self):
@@ -66,10 +52,8 @@ def parse(argv, needs, prog=None):
     parser = argparse.ArgumentParser(prog=prog or os.path.basename(sys.argv[0]),
                                      usage="%(prog)s OPTIONS [unittest arguments]")
     for name, meaning in OPTIONS.items():
-        parser.add_argument("--" + name, required=name in needs, help=meaning)
-    args, rest = parser.parse_known_args(argv)
-    paths = {
-        name: os.path.abspath(value) if name in ("site", "puppeteer") and value else value
-        for name, value in vars(args).items()
-    }
-    return Builds(**paths), rest
+        parser.add_argument("--" + name,
+                            required=name in needs,
+                            help=meaning,
+                            type=os.path.abspath if name in ("site", "puppeteer") else str)
+    return parser.parse_known_args(argv, namespace=Builds())

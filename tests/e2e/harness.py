@@ -95,24 +95,19 @@ def three_views(probe, spy, emulation=None):
     """A test build's pixels and view state: paused after a few frames, zoomed out by 100
     presses of Up, then turned by a diagonal drag; with the spy's report and the vertices of
     that last frame."""
-    with xserver.Xvfb() as xvfb:
-        viewer = Viewer(xvfb, probe, preload=spy, emulation=emulation)
-        try:
-            viewer.await_frames(5)
-            viewer.keys("space")
-            assert_paused(viewer)
-            views = [viewer.settled_screenshot().pixels]
-            viewer.keys(*["Up"] * 100, delay_ms=1)
-            views.append(viewer.settled_screenshot().pixels)
-            x, y = WINDOW[0] // 2, WINDOW[1] // 2
-            viewer.drag(1, [(x, y), (x + 20, y + 30), (x + 40, y + 60)])
-            views.append(viewer.settled_screenshot().pixels)
-            if viewer.quit() != 0:
-                raise AssertionError("Escape did not end the viewer with status 0: " +
-                                     viewer.stderr)
-            report, vertices = viewer.report(), viewer.vertices()
-        finally:
-            viewer.close()
+    with xserver.Xvfb() as xvfb, Viewer(xvfb, probe, preload=spy, emulation=emulation) as viewer:
+        viewer.await_frames(5)
+        viewer.keys("space")
+        assert_paused(viewer)
+        views = [viewer.settled_screenshot().pixels]
+        viewer.keys(*["Up"] * 100, delay_ms=1)
+        views.append(viewer.settled_screenshot().pixels)
+        x, y = WINDOW[0] // 2, WINDOW[1] // 2
+        viewer.drag(1, [(x, y), (x + 20, y + 30), (x + 40, y + 60)])
+        views.append(viewer.settled_screenshot().pixels)
+        if viewer.quit() != 0:
+            raise AssertionError("Escape did not end the viewer with status 0: " + viewer.stderr)
+        report, vertices = viewer.report(), viewer.vertices()
     state = View.parse(viewer.stderr)
     first = dataclasses.replace(state, zoom=1.0, angle_x=0.0, angle_y=0.0)
     return list(zip(views,

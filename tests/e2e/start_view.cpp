@@ -21,15 +21,9 @@ extern "C" void __wrap_glutIdleFunc(void (*callback)())
         __real_glutIdleFunc(callback);
         return;
     }
-    ViewState view;
-    if (!readView(text, view)) {
+    if (!readView(text, viewState)) {
         std::fprintf(stderr, "SPIRELLE_TEST_VIEW is not a view's text: \"%s\"\n", text);
         std::exit(2);
     }
-    viewState.tick = view.tick;
-    viewState.spinRate = view.spinRate;
-    viewState.zoom = view.zoom;
-    viewState.angleX = view.angleX;
-    viewState.angleY = view.angleY;
     viewState.animating = false;
 }

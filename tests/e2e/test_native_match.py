@@ -19,16 +19,13 @@ class NativeMatch(unittest.TestCase):
         views, report, vertices = three_views(builds.probe, builds.spy, builds.emulation)
         with Xvfb() as xvfb:
             for pixels, state in views:
-                viewer = Viewer(xvfb,
-                                builds.desktop_probe,
-                                preload=builds.desktop_spy,
-                                env={"SPIRELLE_TEST_VIEW": state.text()})
-                try:
+                with Viewer(xvfb,
+                            builds.desktop_probe,
+                            preload=builds.desktop_spy,
+                            env={"SPIRELLE_TEST_VIEW": state.text()}) as viewer:
                     drawn = viewer.settled_screenshot().pixels
                     self.assertEqual(viewer.quit(), 0, viewer.stderr)
                     native_report, native_vertices = viewer.report(), viewer.vertices()
-                finally:
-                    viewer.close()
                 self.assertEqual(View.parse(viewer.stderr), state, "the native build moved")
                 differ = differing_pixels(pixels, drawn)
                 print("%s: %d pixels differ %s" % (state.text(), len(differ), differ[:10]),

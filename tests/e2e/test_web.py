@@ -32,12 +32,6 @@ def assert_shows_desktop(test, canvas, desktop, label):
     test.assertLessEqual(len(differ), 20, "the canvas differs from the desktop at %s" % differ[:5])
 
 
-def desktop_views(builds):
-    """The desktop test build's three views (see three_views) and its last frame's matrices."""
-    views, report, _ = three_views(builds.desktop_probe, builds.desktop_spy)
-    return views, {name: report[name] for name in ("modelview", "projection")}
-
-
 class Page(unittest.TestCase):
     """The tests, in Chromium; the classes below run them in the other engines."""
     maxDiff = None
@@ -237,7 +231,7 @@ class Page(unittest.TestCase):
             self.builds.desktop_probe and os.path.exists(self.builds.desktop_probe),
             "no desktop test build (--desktop-probe): scripts/build-web.sh --test "
             "builds it and gives it")
-        views, matrices = desktop_views(self.builds)
+        views, report, _ = three_views(self.builds.desktop_probe, self.builds.desktop_spy)
         self.open(program=self.builds.probe)
         self.press(" ")
         self.assert_paused()
@@ -250,7 +244,7 @@ class Page(unittest.TestCase):
         # element by element, or a star near the eye could be clipped on one and not the other.
         for name, drawn in self.matrices().items():
             self.assertEqual([float.fromhex(v) for v in drawn.split()],
-                             [float.fromhex(v) for v in matrices[name].split()], name)
+                             [float.fromhex(v) for v in report[name].split()], name)
 
     def test_gl_errors_reach_the_console_area(self):
         self.open(program=self.builds.probe)

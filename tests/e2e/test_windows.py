@@ -167,11 +167,6 @@ class Zip(unittest.TestCase):
         # processor time shows when it rests.
         resting = 0.05  # of a core
 
-        def share(seconds):
-            cpu, start = viewer.cpu_seconds(), time.monotonic()
-            time.sleep(seconds)
-            return (viewer.cpu_seconds() - cpu) / (time.monotonic() - start)
-
         def turning():
             try:
                 shown = viewer.screenshot()
@@ -183,8 +178,8 @@ class Zip(unittest.TestCase):
         with Xvfb() as xvfb, WindowManager(xvfb):
             viewer = self.start(xvfb)
             viewer.minimize()
-            until(lambda: share(1) < resting, 60, "the minimised viewer to rest")
-            self.assertLess(share(2), resting)
+            until(lambda: viewer.cpu_share(1) < resting, 60, "the minimised viewer to rest")
+            self.assertLess(viewer.cpu_share(2), resting)
             viewer.restore()
             until(turning, 60, "the restored galaxy to turn")
             self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)

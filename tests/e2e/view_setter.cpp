@@ -24,13 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spirelleState()
 // A view's text (view_text.h): its tick, rate, zoom and angles, drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE void spirelleSetView(const char* text)
 {
-    ViewState view;
-    if (readView(text, view)) {
-        viewState.tick = view.tick;
-        viewState.spinRate = view.spinRate;
-        viewState.zoom = view.zoom;
-        viewState.angleX = view.angleX;
-        viewState.angleY = view.angleY;
+    if (readView(text, viewState)) {
         glutPostRedisplay();
     }
 }

@@ -36,7 +36,5 @@ bool readView(const char* text, ViewState& state)
     state.zoom = static_cast<float>(zoom);
     state.angleX = static_cast<float>(angleX);
     state.angleY = static_cast<float>(angleY);
-    state.animating = animating != 0;
-    state.dragging = dragging != 0;
     return true;
 }

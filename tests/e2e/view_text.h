@@ -11,5 +11,6 @@
 
 std::string viewText(const ViewState& state);
 
-// The view that a text gives, or false where the text is not one.
+// Sets state's tick, rate, zoom and angles to those of the view a text gives, its animating
+// and dragging kept; false, and state untouched, where the text is not a view's.
 bool readView(const char* text, ViewState& state);

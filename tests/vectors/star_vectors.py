@@ -39,21 +39,14 @@ def power(r):
     return best
 
 
-def fnv(values):
-    """FNV-1a over the bits of single-precision values, as the tests digest a frame."""
+def fnv(values, kind="f"):
+    """FNV-1a over the 32-bit words, low first, of values packed as struct's kind: the bits of
+    single-precision values ("f"), as the tests digest a frame, or the two halves of doubles
+    ("d")."""
     digest = 0xcbf29ce484222325
     for v in values:
-        digest = ((digest ^ struct.unpack("<I", struct.pack("<f", v))[0]) * 0x100000001b3) % 2**64
-    return digest
-
-
-def double_fnv(values):
-    """The same over the two 32-bit halves, low first, of double-precision values."""
-    digest = 0xcbf29ce484222325
-    for v in values:
-        bits = struct.unpack("<Q", struct.pack("<d", v))[0]
-        for half in (bits & 0xFFFFFFFF, bits >> 32):
-            digest = ((digest ^ half) * 0x100000001b3) % 2**64
+        for (word, ) in struct.iter_unpack("<I", struct.pack("<" + kind, v)):
+            digest = ((digest ^ word) * 0x100000001b3) % 2**64
     return digest
 
 
@@ -99,7 +92,7 @@ def expectations():
             x, y = stars[i][4:]
             yield f"    {{{tick_text}, {rate_text}, {i}, {hexf(x)}, {hexf(y)}}},"
 
-    yield "%du" % double_fnv(power(f32(f32(d / 32767.0) * 7.0 + f32(0.1))) for d in range(32768))
+    yield "%du" % fnv((power(f32(f32(d / 32767.0) * 7.0 + f32(0.1))) for d in range(32768)), "d")
     for tick, rate_text in [
         (0, "0.1f"),
         (1, "0.1f"),
