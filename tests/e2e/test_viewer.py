@@ -10,6 +10,8 @@ from tests.e2e.harness import OnPrivateX, assert_paused, run_tests
 from tests.vectors.star_vectors import field
 
 WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
+# The window's centre, where the drags start.
+X, Y = WINDOW[0] // 2, WINDOW[1] // 2
 
 
 class ViewerTest(OnPrivateX):
@@ -55,9 +57,9 @@ class Window(ViewerTest):
         viewer = self.paused()
         viewer.keys(*["Up"] * 100, delay_ms=1)  # zoom out until the whole disc fits
         narrow = viewer.settled_screenshot()
-        viewer.resize(960, 240)
+        viewer.resize(2 * WINDOW[0], WINDOW[1])
         wide = viewer.settled_screenshot()
-        self.assertEqual((wide.width, wide.height), (960, 240))
+        self.assertEqual((wide.width, wide.height), (2 * WINDOW[0], WINDOW[1]))
         for shot in (narrow, wide):
             xs, ys = zip(*shot.lit())
             width, height = max(xs) - min(xs), max(ys) - min(ys)
@@ -92,7 +94,7 @@ class Animation(ViewerTest):
         before = viewer.settled_screenshot()
         for change in (lambda: viewer.keys("Left"), lambda: viewer.keys("Right"),
                        lambda: viewer.keys("Up"), lambda: viewer.keys("Down"),
-                       lambda: viewer.drag(1, [(240, 120), (250, 130), (280, 150)])):
+                       lambda: viewer.drag(1, [(X, Y), (X + 10, Y + 10), (X + 40, Y + 30)])):
             change()
             after = viewer.settled_screenshot()
             self.assertNotEqual(after, before)
@@ -103,7 +105,7 @@ class Animation(ViewerTest):
     def test_right_drag_and_plain_keys_change_nothing(self):
         viewer = self.paused()
         before = viewer.settled_screenshot()
-        viewer.drag(3, [(240, 120), (260, 140), (300, 180)])
+        viewer.drag(3, [(X, Y), (X + 20, Y + 20), (X + 60, Y + 60)])
         viewer.keys("a", "z", "5", "Return", "F1", "Next")
         self.assertEqual(viewer.settled_screenshot(), before)
         self.assertQuits(viewer)
@@ -202,7 +204,7 @@ class Output(ViewerTest):
     def test_the_last_frame_has_exact_vertices_under_the_view_states_transform(self):
         viewer = self.paused(binary="probe", spy=True)
         viewer.keys(*["Up"] * 30, delay_ms=1)
-        viewer.drag(1, [(240, 120), (270, 140), (290, 110)])  # about both axes
+        viewer.drag(1, [(X, Y), (X + 30, Y + 20), (X + 50, Y - 10)])  # about both axes
         viewer.keys("Right")  # one more frame, drawn at the final tick and rate
         viewer.settled_screenshot()
         self.assertQuits(viewer)
