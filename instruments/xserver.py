@@ -7,7 +7,9 @@ import contextlib
 import ctypes
 import functools
 import os
+import shlex
 import subprocess
+import tempfile
 
 from instruments.wait import until
 
@@ -161,17 +163,18 @@ class WindowManager(_Server):
     another covers is told it cannot be seen."""
 
     def __init__(self, xvfb, timeout=30):
-        self.xvfb = xvfb
-        self.process = subprocess.Popen(["openbox", "--sm-disable"],
-                                        env=xvfb.env(),
-                                        stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        # An EWMH window manager names its check window on the root once it manages windows.
-        until(lambda: self.process.poll() is None and "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-            env=xvfb.env(),
-            capture_output=True,
-            text=True).stdout,
-              timeout,
-              "openbox to manage the screen",
-              interval=0.05)
+        # Openbox names its check window on the root as soon as it takes the screen, before it
+        # reads its settings; a window mapped in between may wait, unmanaged and unseen, for
+        # the next X event. It runs its startup command once it has started: only then is a
+        # new window framed and shown at once.
+        with tempfile.TemporaryDirectory(prefix="spirelle-openbox-") as folder:
+            started = os.path.join(folder, "started")
+            self.process = subprocess.Popen(
+                ["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(started)],
+                env=xvfb.env(),
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+            until(lambda: self.process.poll() is None and os.path.exists(started),
+                  timeout,
+                  "openbox to start",
+                  interval=0.05)
