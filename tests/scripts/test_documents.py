@@ -117,11 +117,8 @@ class Names:
         self.tests = {test["name"] for test in listed}
         # A suite run whole under an emulator is one test; natively, SUITE/Case.Test each.
         self.tests |= {name.split("/")[0] for name in self.tests}
-        self.labels = {
-            label
-            for test in listed for prop in test.get("properties", []) if prop["name"] == "LABELS"
-            for label in prop["value"]
-        }
+        properties = [prop for test in listed for prop in test.get("properties", [])]
+        self.labels = {label for p in properties if p["name"] == "LABELS" for label in p["value"]}
         cpp = "\n".join(path.read_text() for path in tree_files(".cpp"))
         self.cases = {".".join(case) for case in re.findall(r"TEST(?:_F)?\((\w+), (\w+)\)", cpp)}
         for path in tree_files(".py"):
