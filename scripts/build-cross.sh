@@ -28,10 +28,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-usage() {
-  echo "usage: $0 [--test] [--clang] ARCH... | all (ARCH: ${architectures[*]})" >&2
-  exit 2
-}
+usage() { usage_error "$0 [--test] [--clang] ARCH... | all (ARCH: ${architectures[*]})"; }
 [ $# -gt 0 ] || usage
 [ "$*" = all ] && set -- "${architectures[@]}"
 for arch in "$@"; do

@@ -16,10 +16,7 @@ case "$*" in
   "") mode=build ;;
   --test) mode="test" ;;
   --unit-tests) mode=unit ;;
-  *)
-    echo "usage: $0 [--test | --unit-tests]" >&2
-    exit 2
-    ;;
+  *) usage_error "$0 [--test | --unit-tests]" ;;
 esac
 work=$PWD/build-emscripten
 site=$PWD/build-web

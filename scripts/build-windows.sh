@@ -16,10 +16,7 @@ case "$*" in
   "") mode=build ;;
   --test) mode="test" ;;
   --test-if-native) mode=test-if-native ;;
-  *)
-    echo "usage: $0 [--test | --test-if-native]" >&2
-    exit 2
-    ;;
+  *) usage_error "$0 [--test | --test-if-native]" ;;
 esac
 build=$PWD/build-windows
 deps=$build/deps

@@ -20,17 +20,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 source scripts/architectures.sh
-usage() {
-  echo "usage: $0 deb-amd64|windows|web|deb-arm64|deb-armhf|source..." >&2
-  exit 2
-}
-[ $# -gt 0 ] || usage
-for artifact in "$@"; do
-  case "$artifact" in
-    deb-amd64 | windows | web | deb-arm64 | deb-armhf | source) ;;
-    *) usage ;;
-  esac
-done
+usage="$0 deb-amd64|windows|web|deb-arm64|deb-armhf|source..."
+[ $# -gt 0 ] || usage_error "$usage"
+check_options "$usage" "deb-amd64 windows web deb-arm64 deb-armhf source" "$@"
 step reproducible "$PWD/build-report/reproducible.log"
 quietly scripts/deps.sh reproducible || fail "could not install diffoscope and reuse"
 second=$(mktemp -d /tmp/spirelle-second-build-XXXXXX)

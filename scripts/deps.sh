@@ -10,6 +10,7 @@
 # freeglut's source package known to apt-get source (deb-src entries beside the deb ones), and
 # emulate-i386 registers QEMU as the kernel's runner of 32-bit x86 programs (binfmt_misc).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 build=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev python3)
 run=(xvfb x11-utils xdotool imagemagick)
@@ -83,10 +84,7 @@ case "${1:-test}" in
   reproducible) want=(diffoscope reuse) ;;
   # A root of another Debian release, the project's own, made with Debian's keys for it.
   debian-root) want=(debootstrap debian-archive-keyring) ;;
-  *)
-    echo "usage: $0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH" >&2
-    exit 2
-    ;;
+  *) usage_error "$0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH" ;;
 esac
 
 missing=()

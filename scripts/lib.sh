@@ -4,6 +4,7 @@
 # Sourced by the build scripts: the steps they share. A script names its step once (step); the
 # functions below then tell and log as that step. Every other value passes as an argument or as
 # what a function prints.
+#   usage_error USAGE      "usage: USAGE" on standard error; exits with status 2
 #   check_options USAGE OPTIONS ARGUMENT...       stops with USAGE and status 2 unless each
 #                          argument is one of OPTIONS ("--a= --b": --a takes a value)
 #   step NAME LOG          names the step for its messages and sends quiet output to LOG
@@ -44,6 +45,11 @@ _lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 _lib_step=
 _lib_log=/dev/null
 
+usage_error() {
+  echo "usage: $*" >&2
+  exit 2
+}
+
 check_options() {
   local usage=$1 known=" $2 "
   shift 2
@@ -53,8 +59,7 @@ check_options() {
     elif [[ "$1" != *= && "$known" == *" $1 "* ]]; then
       shift
     else
-      echo "usage: $usage" >&2
-      exit 2
+      usage_error "$usage"
     fi
   done
 }
@@ -82,10 +87,7 @@ quietly() { "$@" >>"$_lib_log" 2>&1; }
 configure_and_build() {
   local preset=$1 built=(--preset "$1")
   shift
-  # -B FOLDER: the preset's build in another folder.
-  if [ "${1:-}" = -B ]; then
-    built=("$2")
-  fi
+  [ "${1:-}" != -B ] || built=("$2")
   quietly ${CMAKE_LAUNCHER:+"$CMAKE_LAUNCHER"} cmake --preset "$preset" "$@" ||
     fail "could not configure the $preset build"
   quietly cmake --build "${built[@]}" -j "$(nproc)" || fail "could not build the $preset build"

@@ -8,13 +8,11 @@
 # Usage: scripts/lint.sh [--fix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 case "$*" in
   "") fix=no ;;
   --fix) fix=yes ;;
-  *)
-    echo "usage: $0 [--fix]" >&2
-    exit 2
-    ;;
+  *) usage_error "$0 [--fix]" ;;
 esac
 missing=()
 for tool in clang-format yapf3 shfmt shellcheck reuse; do

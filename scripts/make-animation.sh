@@ -8,12 +8,10 @@
 # Usage: scripts/make-animation.sh [frames, default 90]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 case "$*" in
   "") frames=90 ;;
-  *[!0-9]* | 0)
-    echo "usage: $0 [frames, default 90]" >&2
-    exit 2
-    ;;
+  *[!0-9]* | 0) usage_error "$0 [frames, default 90]" ;;
   *) frames=$1 ;;
 esac
 scripts/deps.sh run
@@ -28,10 +26,7 @@ build/spirelle &
 viewer=$!
 window=$(viewer_window)
 timeout 30 xdotool windowfocus --sync "$window" ||
-  {
-    echo "make-animation: the viewer's window took no focus within 30 s" >&2
-    exit 1
-  }
+  give_up "the viewer's window took no focus within 30 s"
 xdotool key space
 # shellcheck disable=SC2046  # one word a press
 xdotool key --delay 2 $(printf 'Up %.0s' $(seq 110))

@@ -6,10 +6,8 @@
 # Usage: scripts/make-icons.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -eq 0 ] || {
-  echo "usage: $0" >&2
-  exit 2
-}
+source scripts/lib.sh
+[ $# -eq 0 ] || usage_error "$0"
 scripts/deps.sh run
 cmake --preset desktop >/dev/null
 cmake --build --preset desktop --target spirelle -j "$(nproc)" >/dev/null
@@ -22,10 +20,7 @@ build/spirelle &
 viewer=$!
 window=$(viewer_window)
 timeout 30 xdotool windowsize --sync "$window" 480 480 windowfocus --sync "$window" ||
-  {
-    echo "make-icons: the viewer's window could not be resized within 30 s" >&2
-    exit 1
-  }
+  give_up "the viewer's window could not be resized within 30 s"
 # shellcheck disable=SC2046  # one word a press
 xdotool key --delay 2 $(printf 'Up %.0s' $(seq 110)) space
 # Paused: the picture stops changing once every press has been handled.

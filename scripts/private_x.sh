@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that run the viewer on a private Xvfb: every wait has a bound and
-# ends, when it runs out, in one line naming what did not happen. Usage: source it, then
-# start_xvfb; trap stop_xvfb EXIT (with whatever else the caller's trap must do);
-# window=$(viewer_window); ...; await_exit PID
+# ends, when it runs out, in one line naming what did not happen (give_up MESSAGE, which a
+# script's own waits use too). Usage: source it, then start_xvfb; trap stop_xvfb EXIT (with
+# whatever else the caller's trap must do); window=$(viewer_window); ...; await_exit PID
 # The server's process, set by start_xvfb for stop_xvfb.
 _private_x_server=
 
 # Ends the script with one line naming what did not happen.
-_give_up() {
+give_up() {
   echo "$(basename "$0"): $*" >&2
   exit 1
 }
@@ -18,7 +18,7 @@ start_xvfb() {
   exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null)
   _private_x_server=$!
   local number
-  read -r -t 30 number <&3 && [ -n "$number" ] || _give_up "Xvfb did not start within 30 s"
+  read -r -t 30 number <&3 && [ -n "$number" ] || give_up "Xvfb did not start within 30 s"
   export DISPLAY=":$number"
 }
 
@@ -29,7 +29,7 @@ stop_xvfb() {
 viewer_window() {
   local window
   window=$(timeout 30 xdotool search --sync --name '^Spirelle$' | head -n 1)
-  [ -n "$window" ] || _give_up "the viewer's window did not appear within 30 s"
+  [ -n "$window" ] || give_up "the viewer's window did not appear within 30 s"
   echo "$window"
 }
 
@@ -48,7 +48,7 @@ await_picture() {
     last=$sum
     sleep 0.05
   done
-  _give_up "the window's picture did not ${steady:+settle or }change within 10 s"
+  give_up "the window's picture did not ${steady:+settle or }change within 10 s"
 }
 
 # Waits for the viewer to end and returns its status.
@@ -56,7 +56,7 @@ await_exit() {
   timeout 30 tail --pid="$1" -f /dev/null ||
     {
       kill "$1"
-      _give_up "the viewer did not end within 30 s"
+      give_up "the viewer did not end within 30 s"
     }
   wait "$1"
 }

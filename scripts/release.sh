@@ -10,10 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-[ $# -eq 0 ] || {
-  echo "usage: $0" >&2
-  exit 2
-}
+[ $# -eq 0 ] || usage_error "$0"
 step release "$PWD/build-report/release.log"
 [ -z "$(git status --porcelain)" ] ||
   fail "the tree has uncommitted changes; a release is made from a commit alone (git status)"

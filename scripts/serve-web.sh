@@ -6,10 +6,8 @@
 # its index.html declares it. Usage: scripts/serve-web.sh [port]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ "$*" =~ ^[0-9]*$ ]] || {
-  echo "usage: $0 [port]" >&2
-  exit 2
-}
+source scripts/lib.sh
+[[ "$*" =~ ^[0-9]*$ ]] || usage_error "$0 [port]"
 port=${1:-8480}
 [ -f build-web/index.html ] || {
   echo "serve-web: no build-web/index.html; run scripts/build-web.sh first" >&2

@@ -21,27 +21,19 @@ source scripts/lib.sh
 runs=20
 load=no
 suites=()
-usage() {
-  echo "usage: $0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]" >&2
-  exit 2
-}
+usage() { usage_error "$0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs)
       [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage
       runs=$2
-      shift 2
-      ;;
-    --load)
-      load=yes
       shift
       ;;
-    desktop | sanitize | memory | web | arm64)
-      suites+=("$1")
-      shift
-      ;;
+    --load) load=yes ;;
+    desktop | sanitize | memory | web | arm64) suites+=("$1") ;;
     *) usage ;;
   esac
+  shift
 done
 [ ${#suites[@]} -gt 0 ] || suites=(desktop sanitize web)
 

@@ -7,10 +7,8 @@
 # Usage: scripts/sweep-trig.sh [N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ "$*" =~ ^[0-9]{0,3}$ ]] || {
-  echo "usage: $0 [N]" >&2
-  exit 2
-}
+source scripts/lib.sh
+[[ "$*" =~ ^[0-9]{0,3}$ ]] || usage_error "$0 [N]"
 scripts/deps.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target trig_sweep -j "$(nproc)" >/dev/null

@@ -22,10 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-usage() {
-  echo "usage: $0 trixie|sid [--prepare | -- COMMAND...]" >&2
-  exit 2
-}
+usage() { usage_error "$0 trixie|sid [--prepare | -- COMMAND...]"; }
 release=${1:-}
 case "$release" in
   # The step's name, the root's folder, the release's suites and what runs there.

@@ -20,13 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-case "$*" in
-  "" | --quick) ;;
-  *)
-    echo "usage: $0 [--quick]" >&2
-    exit 2
-    ;;
-esac
+[ "$*" = "" ] || [ "$*" = --quick ] || usage_error "$0 [--quick]"
 if [ "${1:-}" = --quick ]; then
   scripts/deps.sh desktop-test
   scripts/deps.sh lint
