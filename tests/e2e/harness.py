@@ -26,17 +26,24 @@ class _Result(unittest.TextTestResult):
     """Prints each failure with its traceback as it happens, not only at the end: a suite that
     CTest ends at its time-out still shows why each test before failed."""
 
-    def _tell(self, kind, test):
-        self.stream.writeln(f"\n{kind}: {test}\n{(self.failures + self.errors)[-1][1]}")
+    def _tell(self, kind, test, entries):
+        self.stream.writeln(f"\n{kind}: {test}\n{entries[-1][1]}")
         self.stream.flush()
 
     def addFailure(self, test, err):
         super().addFailure(test, err)
-        self._tell("FAIL", test)
+        self._tell("FAIL", test, self.failures)
 
     def addError(self, test, err):
         super().addError(test, err)
-        self._tell("ERROR", test)
+        self._tell("ERROR", test, self.errors)
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is not None:
+            failed = issubclass(err[0], test.failureException)
+            self._tell("FAIL" if failed else "ERROR", subtest,
+                       self.failures if failed else self.errors)
 
 
 def run_suite(argv):
