@@ -94,17 +94,12 @@ def main():
     print("'batch' the median time from glBegin to the end of glEnd, both within each run;")
     print("'CPU' the process's CPU time, all threads, over the frames it drew:")
     for name, values in runs.items():
-        fps = statistics.median(v[0] for v in values)
-        frame_ms[name] = statistics.median(v[1] for v in values)
-        batch_ms[name] = statistics.median(v[2] for v in values)
-        cpu_ms = statistics.median(v[3] for v in values)
+        fps, frame_ms[name], batch_ms[name], cpu_ms = (statistics.median(c) for c in zip(*values))
         each = ", ".join(f"{v[1]:.3f}" for v in values)
         print(f"  {name:22s} {fps:8.1f} fps  frame {frame_ms[name]:6.3f} ms  "
               f"CPU {cpu_ms:6.3f} ms  batch {batch_ms[name]:6.3f} ms   (frame of each run: {each})")
 
-    for other in ("straightforward", "other viewer"):
-        if other not in runs:
-            continue
+    for other in [name for name in ("straightforward", "other viewer") if name in runs]:
         print(f"Viewer against the {other} build, per round (median, then each round):")
         for label, column in (("frames per second", 0), ("CPU time per frame", 3)):
             ratios = [v[column] / s[column] for v, s in zip(runs["viewer"], runs[other])]

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::int32_t starCount = 25000;
 constexpr float spinRate = 0.1f;
-constexpr std::int32_t runningTick = 1000;  // a few seconds into a run
-constexpr std::int32_t largeTick = 2'000'000'000;
 
 // One frame of stars into a vertex array, as a driver would keep them.
 void starField(benchmark::State& state, std::int32_t tick)
@@ -88,8 +86,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Tick 1000 is a few seconds into a run.
     const std::pair<const char*, std::int32_t> ticks[] = {
-        {"tick0", 0}, {"tick1000", runningTick}, {"tickLarge", largeTick}};
+        {"tick0", 0}, {"tick1000", 1000}, {"tickLarge", 2'000'000'000}};
     for (const auto& [name, tick] : ticks) {
         benchmark::RegisterBenchmark((std::string("starField/") + name).c_str(), starField, tick)
             ->Unit(benchmark::kMicrosecond);

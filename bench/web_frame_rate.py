@@ -92,14 +92,9 @@ def machine_ticks():
     return ticks[3] + ticks[4], sum(ticks)  # idle and waiting for I/O; all
 
 
-def browser_process(page):
-    """The process that the driver started the browser from: Firefox's bridge, or the
-    WebDriver server of the Selenium engines."""
-    return page.process.pid if isinstance(page, Firefox) else page.driver.service.process.pid
-
-
-def open_page(engine, xvfb, puppeteer, size):
-    """A browser of the engine given, its page of the size given (CSS pixels and a ratio)."""
+def measure(engine, xvfb, puppeteer, address, size, seconds):
+    """The build's Figures, after the warm-up, in a browser of the engine given whose page is of
+    the size given (CSS pixels and a ratio)."""
     width, height, ratio = size
     page = engine(True, xvfb, puppeteer)
     if ratio and "emulated screen" not in page.CANNOT:
@@ -108,13 +103,9 @@ def open_page(engine, xvfb, puppeteer, size):
         page.resize(width, height)
     if isinstance(page, Chromium):
         page.cdp("Performance.enable", {})
-    return page
-
-
-def measure(engine, xvfb, puppeteer, address, size, seconds):
-    """The build's Figures, after the warm-up."""
-    page = open_page(engine, xvfb, puppeteer, size)
-    browser = browser_process(page)
+    # The process that the driver started the browser from: Firefox's bridge, or the WebDriver
+    # server of the Selenium engines.
+    browser = page.process.pid if isinstance(page, Firefox) else page.driver.service.process.pid
 
     def now():
         return (page.evaluate("window.spirelleFrames"), process_tree_seconds(browser),
@@ -256,12 +247,10 @@ def main():
     puppeteer = os.path.abspath(args.puppeteer)
     engines, sizes, builds = (args.engines.split(","), args.sizes.split(","),
                               args.builds.split(","))
-    for name, known in [
-            *((e, ENGINES) for e in engines), *((s, SIZES) for s in sizes),
-            *((b, BUILDS) for b in builds)
-    ]:
-        if name not in known:
-            parser.error(f"no engine, size or build {name}")
+    for names, known in ((engines, ENGINES), (sizes, SIZES), (builds, BUILDS)):
+        for name in names:
+            if name not in known:
+                parser.error(f"no engine, size or build {name}")
     servers = {}
     for build in builds:
         name, program = BUILDS[build]

@@ -124,12 +124,10 @@ def main():
     if args.trace:
         folder = tempfile.TemporaryDirectory(prefix="spirelle-trace-")
         trace_file = os.path.join(folder.name, "trace.json")
-        first_frame(
-            address,
-            "phone",
-            flags=("--trace-startup=toplevel,gpu,blink,blink.user_timing,devtools.timeline,v8",
-                   "--trace-startup-file=" + trace_file, "--trace-startup-format=json",
-                   "--trace-startup-duration=8"))
+        flags = ("--trace-startup=toplevel,gpu,blink,blink.user_timing,devtools.timeline,v8",
+                 "--trace-startup-file=" + trace_file, "--trace-startup-format=json",
+                 "--trace-startup-duration=8")
+        first_frame(address, "phone", flags)
         print(f"phone, traced: the main thread's tasks of {LONG_TASK_MS} ms or more")
         for at, took, what, waited in long_tasks(trace_file):
             waits = "".join(f", {ms:.0f} ms {reason}" for reason, ms in waited.items())

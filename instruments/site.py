@@ -3,6 +3,7 @@
 """The page served on localhost, as a static host would serve it, with the page's own
 Content-Security-Policy (from its index.html) as a header too. For the tests and benchmarks,
 and for scripts/serve-web.sh: python3 -m instruments.site FOLDER PORT."""
+import contextlib
 import functools
 import http.server
 import os
@@ -58,9 +59,5 @@ def site_for(program, page_folder):
 
 
 if __name__ == "__main__":
-    folder, port = sys.argv[1], int(sys.argv[2])
-    server = server_for(folder, port)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    with contextlib.suppress(KeyboardInterrupt):
+        server_for(sys.argv[1], int(sys.argv[2])).serve_forever()

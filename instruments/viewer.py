@@ -4,6 +4,7 @@
 preloaded frame counter or spy (instruments/frame_count.h): for the end-to-end tests and the
 frame-rate benchmark alike."""
 import array
+import contextlib
 import dataclasses
 import os
 import re
@@ -27,17 +28,14 @@ class Emulation:
     slowdown: int = 10
 
 
-SANITIZER_REPORT = re.compile(r"ERROR: \w+Sanitizer|runtime error:")
-
-
 def assert_no_sanitizer_report(stderr):
     """A sanitized build must never report; the plain build never prints these words."""
-    match = SANITIZER_REPORT.search(stderr or "")
+    match = re.search(r"ERROR: \w+Sanitizer|runtime error:", stderr or "")
     if match:
         raise AssertionError("sanitizer report:\n" + stderr[max(0, match.start() - 200):])
 
 
-class Viewer:
+class Viewer(contextlib.AbstractContextManager):
     """One run of a viewer binary; input goes through XTEST, as from a real keyboard and mouse.
     preload is the frame counter or the spy (instruments/frame_count.h), if any; emulation, an
     Emulation for a build of another CPU's."""
@@ -244,17 +242,12 @@ class Viewer:
             return dict(line.split(None, 1) for line in f.read().splitlines())
 
     def vertices(self):
-        values = array.array("f")
         with open(self.vertices_path, "rb") as f:
-            values.frombytes(f.read())
-        return values
+            return array.array("f", f.read())
 
     def close(self):
         self.kill()
         self.workdir.cleanup()
-
-    def __enter__(self):
-        return self
 
     def __exit__(self, *exc):
         self.close()

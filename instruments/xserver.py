@@ -120,15 +120,12 @@ def covering_window(display):
             xlib.XSync(connection, 0)
 
 
-class _Server:
+class _Server(contextlib.AbstractContextManager):
     """A process that serves the private display while the context lasts."""
 
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
-
-    def __enter__(self):
-        return self
 
     def __exit__(self, *exc):
         self.close()

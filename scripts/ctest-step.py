@@ -138,9 +138,8 @@ def main():
             "ctest", "--no-tests=error", "--test-output-size-passed", "10000000", "--output-junit",
             report, *ctest_args
         ])
-        cases = []
-        if os.path.exists(report):
-            cases = ElementTree.parse(report).getroot().findall("testcase")
+        cases = (ElementTree.parse(report).getroot().findall("testcase")
+                 if os.path.exists(report) else [])
 
     with open(EXPECTED) as listing:
         verdict = judge(status, cases, expected_skips(step, listing))

@@ -5,7 +5,6 @@ suite's classes are given."""
 import argparse
 import os
 import shlex
-import sys
 
 from instruments.viewer import Emulation, Viewer
 
@@ -46,11 +45,10 @@ class Builds(argparse.Namespace):
                       **kwargs)
 
 
-def parse(argv, needs, prog=None):
+def parse(argv, needs, prog):
     """The builds named in argv, and the arguments left for unittest. Every option in needs is
     required: a suite run without one prints its usage and exits with status 2."""
-    parser = argparse.ArgumentParser(prog=prog or os.path.basename(sys.argv[0]),
-                                     usage="%(prog)s OPTIONS [unittest arguments]")
+    parser = argparse.ArgumentParser(prog=prog, usage="%(prog)s OPTIONS [unittest arguments]")
     for name, meaning in OPTIONS.items():
         parser.add_argument("--" + name,
                             required=name in needs,

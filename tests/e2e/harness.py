@@ -8,6 +8,7 @@ import contextlib
 import dataclasses
 import os
 import random
+import subprocess
 import sys
 import time
 import unittest
@@ -46,6 +47,11 @@ class _Result(unittest.TextTestResult):
                        self.failures if failed else self.errors)
 
 
+def run(*command, check=True, **options):
+    """A command's run to its end, its output captured as text; check: fail unless it passed."""
+    return subprocess.run(command, capture_output=True, text=True, check=check, **options)
+
+
 def run_suite(argv):
     """Runs the tests that argv names (all by default) and exits: 1 on a failure or when no
     test ran, SKIPPED when one was skipped, else 0."""
@@ -59,16 +65,12 @@ def run_suite(argv):
 def run_tests(needs, *suites):
     """Parses the builds from the command line, the options in needs required, gives them to
     each suite class as its builds, then runs the tests that the rest of the line names."""
-    given, rest = builds.parse(sys.argv[1:], needs, prog="python3 -m " + _module())
+    main = sys.modules["__main__"]  # the suite's module, as python3 -m names it
+    module = main.__spec__.name if main.__spec__ else os.path.basename(sys.argv[0])
+    given, rest = builds.parse(sys.argv[1:], needs, prog="python3 -m " + module)
     for suite in suites:
         suite.builds = given
     run_suite(rest)
-
-
-def _module():
-    """The suite's module, as python3 -m names it."""
-    main = sys.modules["__main__"]
-    return main.__spec__.name if main.__spec__ else os.path.basename(sys.argv[0])
 
 
 class OnPrivateX(unittest.TestCase):

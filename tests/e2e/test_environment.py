@@ -2,27 +2,21 @@
 # SPDX-License-Identifier: MIT
 """The viewer in a bad or unusual environment: no display, and GLUT's own command line."""
 import os
-import subprocess
 import unittest
 
 from instruments.view import WINDOW
 from instruments.viewer import assert_no_sanitizer_report
 from instruments.xserver import Xvfb
-from tests.e2e.harness import run_tests
+from tests.e2e.harness import run, run_tests
 
 
 class Environment(unittest.TestCase):
 
     def run_without_window(self, display, args=()):
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
+        env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
         if display is not None:
             env["DISPLAY"] = display
-        result = subprocess.run([self.builds.viewer, *args],
-                                env=env,
-                                capture_output=True,
-                                text=True,
-                                timeout=30)
+        result = run(self.builds.viewer, *args, env=env, timeout=30, check=False)
         assert_no_sanitizer_report(result.stderr)
         return result
 

@@ -6,13 +6,12 @@ import gzip
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import unittest
 
 from instruments.xserver import Xvfb
-from tests.e2e.harness import run_tests
+from tests.e2e.harness import run, run_tests
 
 ICON_SIZES = (48, 128, 256)
 # The libraries the viewer links: C library, freeglut, GLU and GL (through GLVND), and on
@@ -21,10 +20,6 @@ RUNTIME_PACKAGES = {
     "libc6", "libglut3.12", "libglu1-mesa", "libglu1", "libglx0", "libopengl0", "libgl1",
     "libgcc-s1"
 }
-
-
-def run(*args, check=True, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, check=check, **kwargs)
 
 
 def installed(package):
@@ -117,14 +112,10 @@ class Install(unittest.TestCase):
             self.assertTrue(self.builds.build_dir, "no --package, and no --build-dir to pack")
             packages = self.temporary_directory()
             run("cpack", "-B", packages, cwd=self.builds.build_dir)
-            (deb, ) = [
-                os.path.join(packages, f) for f in os.listdir(packages) if f.endswith(".deb")
-            ]
+            (deb, ) = glob.glob(os.path.join(packages, "*.deb"))
 
         # Informational tags may stay; errors and warnings fail the package.
-        lintian = subprocess.run(["lintian", "--fail-on", "error,warning", deb],
-                                 capture_output=True,
-                                 text=True)
+        lintian = run("lintian", "--fail-on", "error,warning", deb, check=False)
         self.assertEqual(lintian.returncode, 0, lintian.stdout + lintian.stderr)
 
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout

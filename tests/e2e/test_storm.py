@@ -10,6 +10,7 @@ import dataclasses
 import os
 import random
 import shutil
+import string
 import sys
 import tempfile
 import time
@@ -23,10 +24,7 @@ from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
 SCREEN = (2048, 1600)
 ORIGIN = (10, 10)  # the window's top-left corner on the screen; resizes keep it
 
-PRINTABLE = ([chr(c) for c in range(ord("a"),
-                                    ord("z") + 1)] +
-             [chr(c) for c in range(ord("A"),
-                                    ord("Z") + 1)] + [str(d) for d in range(10)] +
+PRINTABLE = (list(string.ascii_letters + string.digits) +
              "comma period slash semicolon apostrophe bracketleft bracketright minus equal grave "
              "backslash exclam at numbersign dollar percent asciicircum ampersand asterisk "
              "parenleft parenright underscore plus braceleft braceright colon quotedbl less "
@@ -191,18 +189,12 @@ class Memory(unittest.TestCase):
         # (about 1 MiB by frame 16,384), so the viewer is measured beside a control that
         # sends the same number of points through the same calls without computing them.
         # Side by side; a failure in either run fails the test with its own message.
-        names = ("viewer", "precomputed")
-        with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
-            growth = dict(
-                zip(names,
-                    pool.map(lambda name: self.resident_growth(getattr(self.builds, name)), names)))
-        print(
-            f"\nresident memory from frame 1,000 to 20,000: viewer {growth['viewer']}, "
-            f"control {growth['precomputed']}",
-            file=sys.stderr)
-        (viewer_start, viewer_end), (control_start, control_end) = (growth["viewer"],
-                                                                    growth["precomputed"])
-        self.assertLessEqual((viewer_end - viewer_start) - (control_end - control_start), 1024)
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            viewer, control = pool.map(self.resident_growth,
+                                       (self.builds.viewer, self.builds.precomputed))
+        print(f"\nresident memory from frame 1,000 to 20,000: viewer {viewer}, control {control}",
+              file=sys.stderr)
+        self.assertLessEqual((viewer[1] - viewer[0]) - (control[1] - control[0]), 1024)
 
     def resident_growth(self, binary):
         """Resident memory in KiB after 1,000 and after 20,000 frames, on a server of its own."""

@@ -23,15 +23,6 @@ from tests.e2e.harness import (OnPrivateX, assert_draws_nothing, differing_pixel
                                run_tests, three_views)
 
 
-def assert_shows_desktop(test, canvas, desktop, label):
-    """The canvas, RGB bytes, against the desktop's pixels for the same view."""
-    differ = differing_pixels(canvas, desktop)
-    print("%s: %d pixels differ %s" % (label, len(differ), differ[:5]), file=sys.stderr)
-    # A star within a rounding error of a pixel's edge may land beside the desktop's: two
-    # pixels each, 0 to 2 stars a frame when measured.
-    test.assertLessEqual(len(differ), 20, "the canvas differs from the desktop at %s" % differ[:5])
-
-
 class Page(unittest.TestCase):
     """The tests, in Chromium; the classes below run them in the other engines."""
     maxDiff = None
@@ -237,9 +228,14 @@ class Page(unittest.TestCase):
         self.assert_paused()
         for desktop, state in views:
             self.set_view(state)
-            assert_shows_desktop(self,
-                                 self.settled_capture().tobytes(), desktop,
-                                 "%s, %s" % (self.ENGINE.NAME, state))
+            differ = differing_pixels(self.settled_capture().tobytes(), desktop)
+            print("%s, %s: %d pixels differ %s" %
+                  (self.ENGINE.NAME, state, len(differ), differ[:5]),
+                  file=sys.stderr)
+            # A star within a rounding error of a pixel's edge may land beside the desktop's:
+            # two pixels each, 0 to 2 stars a frame when measured.
+            self.assertLessEqual(len(differ), 20,
+                                 "the canvas differs from the desktop at %s" % differ[:5])
         # The last view's matrices, as the layer holds them and as desktop OpenGL did: equal
         # element by element, or a star near the eye could be clipped on one and not the other.
         for name, drawn in self.matrices().items():

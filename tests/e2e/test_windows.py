@@ -17,7 +17,7 @@ from instruments.wait import until
 from instruments.view import WINDOW
 from instruments.viewer import Viewer
 from instruments.xserver import WindowManager, Xvfb
-from tests.e2e.harness import run_tests
+from tests.e2e.harness import run, run_tests
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # What Windows itself provides: the program must need no other DLL.
@@ -44,10 +44,6 @@ def steady_screenshot(viewer, interval=0.5, timeout=60.0):
     return shots[-1]
 
 
-def run(*args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, check=True, **kwargs).stdout
-
-
 class Binary(unittest.TestCase):
 
     def test_a_32_bit_console_program_that_needs_only_windows(self):
@@ -59,7 +55,8 @@ class Binary(unittest.TestCase):
         self.assertEqual(headers.OPTIONAL_HEADER.Magic, pefile.OPTIONAL_HEADER_MAGIC_PE)
         self.assertEqual(headers.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
-        imports = re.findall(r"DLL Name: (\S+)", run("i686-w64-mingw32-objdump", "-p", program))
+        imports = re.findall(r"DLL Name: (\S+)",
+                             run("i686-w64-mingw32-objdump", "-p", program).stdout)
         self.assertLessEqual({name.lower() for name in imports}, WINDOWS_DLLS)
         # Data execution prevention and address space layout randomisation, which Windows
         # applies only to programs that say they are ready for them.
@@ -69,7 +66,7 @@ class Binary(unittest.TestCase):
 
     def test_glut_gets_the_c_runtime_exit_on_windows(self):
         main = next(o for o in self.builds.objects.split(";") if o.endswith("main.cpp.obj"))
-        undefined = set(re.findall(r"^\s+U (\S+)$", run("i686-w64-mingw32-nm", main), re.M))
+        undefined = set(re.findall(r"^\s+U (\S+)$", run("i686-w64-mingw32-nm", main).stdout, re.M))
         self.assertLessEqual({"___glutInitWithExit", "___glutCreateWindowWithExit"}, undefined)
         self.assertFalse({"_glutInit", "_glutCreateWindow"} & undefined)
 

@@ -4,12 +4,11 @@
 import os
 import pathlib
 import stat
-import subprocess
 import sys
 import tempfile
 import unittest
 
-from tests.e2e.harness import run_suite
+from tests.e2e.harness import run, run_suite
 
 DEPS = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "deps.sh"
 RELEASE = next(
@@ -40,7 +39,7 @@ class Deps(unittest.TestCase):
 
     def setUp(self):
         self.dir = pathlib.Path(tempfile.mkdtemp())
-        self.addCleanup(subprocess.run, ["rm", "-rf", str(self.dir)])
+        self.addCleanup(run, "rm", "-rf", str(self.dir), check=False)
         for name, body in STAND_INS.items():
             path = self.dir / name
             path.write_text("#!/bin/sh\n" + body + "\n")
@@ -54,11 +53,7 @@ class Deps(unittest.TestCase):
                    LOG=str(self.log),
                    PAUSES=str(self.pauses),
                    SPIRELLE_APT_STAMP=str(self.dir / "stamp"))
-        return subprocess.run(["bash", str(DEPS), part],
-                              env=env,
-                              capture_output=True,
-                              text=True,
-                              timeout=60)
+        return run("bash", str(DEPS), part, env=env, timeout=60, check=False)
 
     def calls(self, verb):
         lines = self.log.read_text().splitlines() if self.log.exists() else []

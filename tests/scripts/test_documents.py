@@ -10,30 +10,23 @@ import json
 import os
 import pathlib
 import re
-import subprocess
-import sys
 import unittest
 
-from tests.e2e.harness import run_suite
+from tests.e2e.harness import run, run_suite
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The prefixes of the CTest tests that other builds than the desktop's define; each of those
 # builds checks its own (OtherBuildsTests).
 OTHER_BUILDS = {"web", "windows", "cross"}
 
-
-def _arguments():
-    """The build whose CTest tests this run knows and, for another build than the desktop's,
-    the prefix of its tests; then the arguments left for unittest."""
-    parser = argparse.ArgumentParser(prog="python3 -m tests.scripts.test_documents",
-                                     usage="%(prog)s --build-dir DIR [--only PREFIX] "
-                                     "[unittest arguments]")
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--only", choices=sorted(OTHER_BUILDS))
-    return parser.parse_known_args()
-
-
-ARGUMENTS, UNITTEST_ARGUMENTS = _arguments()
+# The build whose CTest tests this run knows and, for another build than the desktop's, the
+# prefix of its tests; then the arguments left for unittest.
+_parser = argparse.ArgumentParser(prog="python3 -m tests.scripts.test_documents",
+                                  usage="%(prog)s --build-dir DIR [--only PREFIX] "
+                                  "[unittest arguments]")
+_parser.add_argument("--build-dir", required=True)
+_parser.add_argument("--only", choices=sorted(OTHER_BUILDS))
+ARGUMENTS, UNITTEST_ARGUMENTS = _parser.parse_known_args()
 # The tree's own files: build folders, fetched packages and version control left out.
 SKIPPED_FOLDERS = re.compile(r"^(build.*|dist|node_modules|\..*|__pycache__)$")
 # The top folders of an installed layout (FHS), under the prefix or the root: not the tree's.
@@ -110,10 +103,7 @@ class Names:
             for preset in presets[kind]
         }
         listed = json.loads(
-            subprocess.run(["ctest", "--show-only=json-v1", "--test-dir", ARGUMENTS.build_dir],
-                           capture_output=True,
-                           text=True,
-                           check=True).stdout)["tests"]
+            run("ctest", "--show-only=json-v1", "--test-dir", ARGUMENTS.build_dir).stdout)["tests"]
         self.tests = {test["name"] for test in listed}
         # A suite run whole under an emulator is one test; natively, SUITE/Case.Test each.
         self.tests |= {name.split("/")[0] for name in self.tests}

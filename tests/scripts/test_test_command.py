@@ -7,22 +7,18 @@ import os
 import pathlib
 import re
 import shlex
-import subprocess
 import sys
 import tempfile
 import unittest
 
-from tests.e2e.harness import run_suite
+from tests.e2e.harness import run, run_suite
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def run(*args):
-    return subprocess.run(args, cwd=ROOT, capture_output=True, text=True, check=True).stdout
-
-
 def listed_tests(folder):
-    return re.findall(r"^\s*Test\s+#\d+: (\S+)$", run("ctest", "-N", "--test-dir", folder), re.M)
+    return re.findall(r"^\s*Test\s+#\d+: (\S+)$",
+                      run("ctest", "-N", "--test-dir", folder, cwd=ROOT).stdout, re.M)
 
 
 def tree_state():
@@ -46,10 +42,10 @@ class TestCommand(unittest.TestCase):
         self.assertIn("-DBUILD_TESTING=OFF", recipe)
         with tempfile.TemporaryDirectory(prefix="spirelle-recipe-") as scratch:
             installed, fresh = os.path.join(scratch, "installed"), os.path.join(scratch, "fresh")
-            run(*[installed if word == "build" else word for word in shlex.split(recipe)])
+            run(*[installed if word == "build" else word for word in shlex.split(recipe)], cwd=ROOT)
             self.assertEqual(listed_tests(installed), [])
             for folder in (installed, fresh):
-                run("cmake", "--preset", "desktop", "-B", folder)
+                run("cmake", "--preset", "desktop", "-B", folder, cwd=ROOT)
             tests = listed_tests(installed)
             self.assertEqual(tests, listed_tests(fresh))
             self.assertIn("e2e.viewer", tests)
@@ -64,11 +60,7 @@ class TestCommand(unittest.TestCase):
         for script in scripts:
             for arguments in (["--no-such-option"], ["--no-such-option", "all"]):
                 with self.subTest(script=script, arguments=arguments):
-                    result = subprocess.run(["scripts/" + script, *arguments],
-                                            cwd=ROOT,
-                                            capture_output=True,
-                                            text=True,
-                                            timeout=60)
+                    result = run("scripts/" + script, *arguments, cwd=ROOT, timeout=60, check=False)
                     self.assertEqual(result.returncode, 2, result.stderr)
                     self.assertRegex(result.stderr, r"^usage: scripts/" + re.escape(script))
                     self.assertEqual(result.stdout, "")

@@ -73,17 +73,8 @@ def hexf(v):
 def expectations():
     """The values the unit tests paste, each as the text they paste it in."""
     yield "{" + ", ".join(map(str, draws(6))) + "}"
-    cases = [
-        (0, "0.1f"),
-        (1, "0.1f"),
-        (1000, "0.1f"),
-        (31623, "0.1f"),
-        (1000000, "0.1f"),
-        (2147483647, "0.1f"),
-        (-2147483648, "0.1f"),
-        (500, "-0.05f"),
-        (123456, "0.0f"),
-    ]
+    cases = [(0, "0.1f"), (1, "0.1f"), (1000, "0.1f"), (31623, "0.1f"), (1000000, "0.1f"),
+             (2147483647, "0.1f"), (-2147483648, "0.1f"), (500, "-0.05f"), (123456, "0.0f")]
     for tick, rate_text in cases:
         rate = f32(float(rate_text[:-1]))
         stars = list(field(tick, rate))
@@ -93,20 +84,10 @@ def expectations():
             yield f"    {{{tick_text}, {rate_text}, {i}, {hexf(x)}, {hexf(y)}}},"
 
     yield "%du" % fnv((power(f32(f32(d / 32767.0) * 7.0 + f32(0.1))) for d in range(32768)), "d")
-    for tick, rate_text in [
-        (0, "0.1f"),
-        (1, "0.1f"),
-        (1000, "0.1f"),
-        (31623, "0.1f"),
-        (1000000, "0.1f"),
-        (1000000, "-0.05f"),
-        (1271493, "-0.05f"),
-        (1000000000, "0.1f"),
-        (2147483647, "0.1f"),
-        (-2147471303, "0.1f"),
-        (2147483647, "-0.05f"),
-        (2147483647, "10.0f"),
-    ]:
+    for tick, rate_text in [(0, "0.1f"), (1, "0.1f"), (1000, "0.1f"), (31623, "0.1f"),
+                            (1000000, "0.1f"), (1000000, "-0.05f"), (1271493, "-0.05f"),
+                            (1000000000, "0.1f"), (2147483647, "0.1f"), (-2147471303, "0.1f"),
+                            (2147483647, "-0.05f"), (2147483647, "10.0f")]:
         rate = f32(float(rate_text[:-1]))
         digest = fnv(v for star in field(tick, rate) for v in star[4:])
         exact_only = ", true" if abs(tick) >= 1271493 else ""  # where C runtimes part
