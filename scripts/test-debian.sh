@@ -171,6 +171,14 @@ tell() {
   fi
 }
 
+# A line of counts that a run in the root reported ("STEP: P passed, F failed, S skipped"),
+# added to the step's.
+add_counts() {
+  local _ p f s
+  read -r _ p _ f _ s _ <<<"$1"
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+}
+
 # The desktop build and its tests, whose counts the root's run reports in its own tree.
 desktop() {
   local started=$SECONDS counts
@@ -180,9 +188,7 @@ desktop() {
     say "scripts/test.sh --quick failed on $title (details: $(step_log))" >&2
   counts=$(grep -s '^desktop: ' "$tree/build-report/test-report.txt") ||
     fail "scripts/test.sh --quick ran no test on $title"
-  local _ p f s
-  read -r _ p _ f _ s _ <<<"$counts"
-  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  add_counts "$counts"
   say "scripts/test.sh --quick there: $counts ($((SECONDS - started)) s)"
 }
 
@@ -217,9 +223,7 @@ page() {
     grep -qs '^web: ' "$tree/build-report/test-report.txt" ||
     fail "could not build the page with $title's Emscripten $version"
   counts=$(grep '^web: ' "$tree/build-report/test-report.txt")
-  local _ p f s
-  read -r _ p _ f _ s _ <<<"$counts"
-  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  add_counts "$counts"
   say "the page built there with Emscripten $version, and its unit tests under Node.js: $counts" \
     "($((SECONDS - started)) s)"
 
