@@ -252,4 +252,112 @@ TEST(PageGlut, PointerPositionsAreInTheWindowsPixelsAndBuffersInTheScreens)
     EXPECT_EQ(devicePixels(164.5, 1.0), 165);
     EXPECT_EQ(devicePixels(0.0, 3.0), 0);
 }
+
+// The fingers' rules, event by event: what GLUT hears of each finger's change.
+TEST(PageGlut, OneFingerDragsAndNoOtherFingerTurnsTheDisc)
+{
+    using Button = TouchAction::Button;
+    const auto button = [](Button kind, double x, double y) { return TouchAction{kind, x, y, 0}; };
+    const TouchAction nothing{};
+    Touches touches;
+    const auto change = [&](FingerChange kind, long id, double x, double y) {
+        return touchChanged(touches, kind, id, x, y);
+    };
+    // One finger is the left button: pressed, moved, released where it lifts.
+    EXPECT_EQ(change(FingerChange::landed, 7, 100, 50), button(Button::press, 100, 50));
+    EXPECT_EQ(change(FingerChange::moved, 7, 100, 80), button(Button::move, 100, 80));
+    // A second finger mid-drag: the drag rests where the first finger was, and no move of
+    // either turns the disc; the drag goes on from where the first finger is once it is alone.
+    EXPECT_EQ(change(FingerChange::landed, 3, 400, 200), button(Button::release, 100, 80));
+    EXPECT_EQ(change(FingerChange::moved, 7, 100, 90).button, Button::none);
+    EXPECT_EQ(change(FingerChange::moved, 3, 390, 190).button, Button::none);
+    EXPECT_EQ(change(FingerChange::lifted, 3, 390, 190), button(Button::press, 100, 90));
+    EXPECT_EQ(change(FingerChange::moved, 7, 100, 110), button(Button::move, 100, 110));
+    EXPECT_EQ(change(FingerChange::lifted, 7, 100, 120), button(Button::release, 100, 120));
+
+    // The dragging finger lifts first: the one that stays never drags, until the canvas is
+    // empty and a finger lands alone.
+    change(FingerChange::landed, 1, 10, 10);
+    change(FingerChange::landed, 2, 50, 10);
+    EXPECT_EQ(change(FingerChange::lifted, 1, 10, 10), nothing);
+    EXPECT_EQ(change(FingerChange::moved, 2, 80, 40), nothing);
+    EXPECT_EQ(change(FingerChange::landed, 4, 90, 90), nothing);
+    EXPECT_EQ(change(FingerChange::lifted, 2, 80, 40), nothing);
+    EXPECT_EQ(change(FingerChange::moved, 4, 95, 95), nothing);
+    EXPECT_EQ(change(FingerChange::lifted, 4, 95, 95), nothing);
+    EXPECT_EQ(change(FingerChange::landed, 5, 20, 30), button(Button::press, 20, 30));
+    // A finger the rules never saw land (past the tenth at once) changes nothing.
+    EXPECT_EQ(change(FingerChange::moved, 99, 1, 1), nothing);
+    EXPECT_EQ(change(FingerChange::lifted, 99, 1, 1), nothing);
+    for (long id = 10; id < 20; ++id) {
+        change(FingerChange::landed, id, 0, 0);
+    }
+    EXPECT_EQ(touches.count, Touches::most);
+    EXPECT_EQ(change(FingerChange::lifted, 5, 20, 30), nothing);
+}
+
+TEST(PageGlut, TwoFingersZoomInTheArrowKeysStepsAboutOnePerCent)
+{
+    Touches touches;
+    const auto change = [&](FingerChange kind, long id, double x, double y) {
+        const TouchAction action = touchChanged(touches, kind, id, x, y);
+        EXPECT_EQ(action.button, TouchAction::Button::none) << "a pinch turned the disc";
+        return action.zoomSteps;
+    };
+    // The first finger's drag rests once the second lands.
+    touchChanged(touches, FingerChange::landed, 1, 100, 100);
+    EXPECT_EQ(touchChanged(touches, FingerChange::landed, 2, 200, 100).zoomSteps, 0);
+    // Spread to twice the distance, a step in each: 0.99^-68 is 1.98, 0.99^-69 is 2.0003.
+    EXPECT_EQ(change(FingerChange::moved, 2, 300, 100), 68);
+    // Back: a step short, since a step out waits for 1% below the present step.
+    EXPECT_EQ(change(FingerChange::moved, 2, 200, 100), -67);
+    // A hand held still, within 1% either way, does not flicker between steps.
+    for (const double x : {200.5, 201.5, 202.0, 200.01}) {
+        EXPECT_EQ(change(FingerChange::moved, 2, x, 100), 0) << x;
+    }
+    // Either finger, any direction: the distance alone counts (141.4 from 101.0).
+    EXPECT_EQ(change(FingerChange::moved, 2, 200, 100), 0);
+    EXPECT_EQ(change(FingerChange::moved, 1, 100, 0), 33);
+    // A third finger is no part of the pinch; when one of the pair lifts, the next pair
+    // starts from its own distance (500, then 948.7).
+    EXPECT_EQ(change(FingerChange::landed, 3, 0, 0), 0);
+    EXPECT_EQ(change(FingerChange::moved, 3, 500, 500), 0);
+    EXPECT_EQ(change(FingerChange::lifted, 1, 100, 0), 0);
+    EXPECT_EQ(change(FingerChange::moved, 3, 500, 1000), 63);
+    // Two fingers on one point have no distance to follow until they part.
+    EXPECT_EQ(change(FingerChange::lifted, 2, 200, 100), 0);
+    EXPECT_EQ(change(FingerChange::landed, 4, 500, 1000), 0);
+    EXPECT_EQ(change(FingerChange::moved, 4, 510, 1000), 0);
+    EXPECT_EQ(change(FingerChange::moved, 4, 520, 1000), 68);
+}
+
+TEST(PageGlut, TheWheelZoomsAFixedNumberOfStepsANotchAndSmallDeltasAddUp)
+{
+    double travel = 0.0;
+    // A notch towards the user zooms out, away from the user in, in pixels or lines.
+    EXPECT_EQ(wheelSteps(travel, 100.0, 0, false), -5);
+    EXPECT_EQ(wheelSteps(travel, -120.0, 0, false), 6);
+    EXPECT_EQ(wheelSteps(travel, 3.0, 1, false), -6);
+    EXPECT_EQ(wheelSteps(travel, -0.25, 2, false), 10);
+    EXPECT_EQ(travel, 0.0);
+    // A touchpad's small deltas: a step for each 20 pixels, what is left kept with its sign.
+    int steps = 0;
+    for (int i = 0; i < 7; ++i) {
+        steps += wheelSteps(travel, 3.0, 0, false);
+    }
+    EXPECT_EQ(steps, -1);
+    EXPECT_EQ(travel, 1.0);
+    EXPECT_EQ(wheelSteps(travel, -22.5, 0, false), 1);
+    EXPECT_EQ(travel, -1.5);
+    // With Ctrl, a touchpad's pinch: a step for each pixel.
+    EXPECT_EQ(wheelSteps(travel, -4.0, 0, true), 5);
+    EXPECT_EQ(travel, -0.5);
+    // Nothing that is not a number moves it, and nothing moves it without bound.
+    EXPECT_EQ(wheelSteps(travel, std::numeric_limits<double>::quiet_NaN(), 0, false), 0);
+    EXPECT_EQ(wheelSteps(travel, std::numeric_limits<double>::infinity(), 0, false), 0);
+    EXPECT_EQ(travel, -0.5);
+    EXPECT_EQ(wheelSteps(travel, 1e300, 2, false), -1000);
+    EXPECT_EQ(wheelSteps(travel, -1e9, 0, true), 1000);
+    EXPECT_EQ(travel, 0.0);
+}
 #endif

@@ -46,6 +46,8 @@ struct Window {
     int canvasTop = 0;
     int x = 0;  // the pointer's last position given to the handlers, in window pixels
     int y = 0;
+    Touches touches;           // the fingers on the canvas
+    double wheelTravel = 0.0;  // the wheel's pixels not yet taken as zoom steps
 };
 Window window;
 
@@ -77,6 +79,12 @@ EM_JS(void, connectPage, (), {
       }, { once: true });
     }
   })();
+});
+
+// The page hears that the window is shown and its handlers are in place, before its first frame
+// (Module.onRunning): keys it presses now act before anything is drawn.
+EM_JS(void, tellPageItRuns, (), {
+  if (Module["onRunning"]) Module["onRunning"]();
 });
 
 // exit() ends the runtime by throwing from inside whichever handler called it, after the page
@@ -188,7 +196,7 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void*)
 
 // Moves the pointer to an offset from the canvas's corner, in CSS pixels; says whether its
 // position in window pixels changed.
-bool movePointer(int offsetX, int offsetY)
+bool movePointer(double offsetX, double offsetY)
 {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
@@ -201,7 +209,7 @@ bool movePointer(int offsetX, int offsetY)
     return moved;
 }
 
-void press(int button, int offsetX, int offsetY)
+void press(int button, double offsetX, double offsetY)
 {
     movePointer(offsetX, offsetY);
     window.buttons |= 1u << button;
@@ -211,7 +219,7 @@ void press(int button, int offsetX, int offsetY)
 }
 
 // A release only of a button pressed on the canvas, as a window hears only of its own presses.
-bool release(int button, int offsetX, int offsetY)
+bool release(int button, double offsetX, double offsetY)
 {
     if ((window.buttons & (1u << button)) == 0) {
         return false;
@@ -225,7 +233,7 @@ bool release(int button, int offsetX, int offsetY)
 }
 
 // Motion with a button held, wherever the pointer goes, as a window's grab of the pointer.
-bool drag(int offsetX, int offsetY)
+bool drag(double offsetX, double offsetY)
 {
     if (window.buttons == 0) {
         return false;
@@ -262,30 +270,53 @@ EM_BOOL mouseUp(int, const EmscriptenMouseEvent* event, void*)
                    event->clientY - window.canvasTop);
 }
 
-// A finger on the canvas is the left button. Cancelling its start keeps the browser from
-// making mouse events of it too; the canvas's touch-action already keeps the page still.
+// The zoom's steps, through the same callback as the arrow keys and the page's buttons.
+void zoom(int steps)
+{
+    for (; steps != 0 && window.special != nullptr; steps += steps > 0 ? -1 : 1) {
+        window.special(steps > 0 ? GLUT_KEY_DOWN : GLUT_KEY_UP, window.x, window.y);
+    }
+}
+
+// Each finger that landed, moved or lifted, by the rules of glut_input: one finger drags as the
+// left button, two pinch to zoom. Cancelling a touch's start keeps the browser from making mouse
+// events of it too; the canvas's touch-action already keeps the page still.
 EM_BOOL touch(int type, const EmscriptenTouchEvent* event, void*)
 {
-    const EmscriptenTouchPoint* finger = nullptr;
-    for (int i = 0; i < event->numTouches && finger == nullptr; ++i) {
-        if (event->touches[i].isChanged) {
-            finger = &event->touches[i];
+    const FingerChange change = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? FingerChange::landed
+                                : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? FingerChange::moved
+                                                                     : FingerChange::lifted;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& finger = event->touches[i];
+        if (!finger.isChanged) {
+            continue;
         }
+        const TouchAction action =
+            touchChanged(window.touches, change, finger.identifier, finger.targetX, finger.targetY);
+        switch (action.button) {
+        case TouchAction::Button::none:
+            break;
+        case TouchAction::Button::press:
+            press(GLUT_LEFT_BUTTON, action.x, action.y);
+            break;
+        case TouchAction::Button::move:
+            drag(action.x, action.y);
+            break;
+        case TouchAction::Button::release:
+            release(GLUT_LEFT_BUTTON, action.x, action.y);
+            break;
+        }
+        zoom(action.zoomSteps);
     }
-    if (finger == nullptr) {
-        return EM_FALSE;
-    }
-    switch (type) {
-    case EMSCRIPTEN_EVENT_TOUCHSTART:
-        press(GLUT_LEFT_BUTTON, finger->targetX, finger->targetY);
-        return EM_TRUE;
-    case EMSCRIPTEN_EVENT_TOUCHMOVE:
-        drag(finger->targetX, finger->targetY);
-        return EM_FALSE;
-    default:
-        release(GLUT_LEFT_BUTTON, finger->targetX, finger->targetY);
-        return EM_FALSE;
-    }
+    return change == FingerChange::landed ? EM_TRUE : EM_FALSE;
+}
+
+// The wheel, or a touchpad's scroll or pinch, over the canvas zooms, and neither scrolls nor
+// zooms the page.
+EM_BOOL wheel(int, const EmscriptenWheelEvent* event, void*)
+{
+    zoom(wheelSteps(window.wheelTravel, event->deltaY, event->deltaMode, event->mouse.ctrlKey));
+    return EM_TRUE;
 }
 
 // A hidden tab is a hidden window; shown again, the page is seen whole.
@@ -313,6 +344,7 @@ void listen()
     emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, touch);
     emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, touch);
     emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, touch);
+    emscripten_set_wheel_callback(canvas, nullptr, EM_FALSE, wheel);
     const auto fit = [](int, const auto*, void*) -> EM_BOOL {
         fitCanvas();
         return EM_FALSE;
@@ -411,6 +443,7 @@ void glutMainLoop()
     EmscriptenVisibilityChangeEvent visibility{};
     emscripten_get_visibility_status(&visibility);
     reportVisibility(visibility.hidden);
+    tellPageItRuns();
     emscripten_exit_with_live_runtime();
 }
 

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// The rules of the page's keys and pointer for GLUT.
+// The rules of the page's keys, pointer, fingers and wheel for GLUT.
 #include "glut_input.h"
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,4 +98,132 @@ int windowPosition(double offset, int windowSize, double canvasSize, bool fullSc
 int devicePixels(double cssPixels, double pixelRatio)
 {
     return static_cast<int>(std::lround(cssPixels * pixelRatio));
+}
+
+namespace {
+constexpr double zoomFactor = 0.99;  // the arrow keys' step of the zoom
+// However far fingers or a wheel travel in one event, it is at most this many steps: a bound on
+// the work, far beyond any hand's.
+constexpr int mostSteps = 1000;
+
+double fingersApart(const Touches::Finger& one, const Touches::Finger& other)
+{
+    const double dx = one.x - other.x, dy = one.y - other.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+}  // namespace
+
+int pinchSteps(double& reference, double distance)
+{
+    if (!(distance > 0.0) || !std::isfinite(distance)) {
+        return 0;
+    }
+    if (!(reference > 0.0) || !std::isfinite(reference)) {
+        reference = distance;
+        return 0;
+    }
+    int steps = 0;
+    while (distance >= reference / zoomFactor && steps < mostSteps) {
+        reference /= zoomFactor;
+        ++steps;
+    }
+    while (distance <= reference * zoomFactor && steps > -mostSteps) {
+        reference *= zoomFactor;
+        --steps;
+    }
+    return steps;
+}
+
+int wheelSteps(double& travel, double delta, unsigned long deltaMode, bool ctrl)
+{
+    constexpr double pixelsPerLine = 40.0, pixelsPerPage = 800.0;
+    constexpr unsigned long lines = 1, pages = 2;  // the DOM's deltaMode; 0 is pixels
+    const double pixels = delta * (deltaMode == lines   ? pixelsPerLine
+                                   : deltaMode == pages ? pixelsPerPage
+                                                        : 1.0);
+    if (!std::isfinite(pixels)) {
+        return 0;
+    }
+    const double perStep = ctrl ? 1.0 : 20.0;
+    travel += pixels;
+    const double steps = std::trunc(travel / perStep);
+    if (std::fabs(steps) > mostSteps) {
+        travel = 0.0;
+        return steps > 0 ? -mostSteps : mostSteps;
+    }
+    travel -= steps * perStep;
+    // Travel towards the user (positive) zooms out.
+    return -static_cast<int>(steps);
+}
+
+TouchAction touchChanged(Touches& touches, FingerChange change, long id, double x, double y)
+{
+    using Button = TouchAction::Button;
+    auto* const first = touches.down.data();
+    auto* const last = first + touches.count;
+    auto* finger = std::find_if(first, last, [id](const auto& f) { return f.id == id; });
+    const bool known = finger != last;
+    TouchAction action;
+    switch (change) {
+    case FingerChange::landed:
+        if (known || touches.count == Touches::most) {
+            return action;
+        }
+        if (touches.count == 0) {
+            touches.hasDragger = true;
+            touches.dragger = id;
+        }
+        *last = {id, x, y};
+        ++touches.count;
+        break;
+    case FingerChange::moved:
+        if (!known) {
+            return action;
+        }
+        finger->x = x;
+        finger->y = y;
+        break;
+    case FingerChange::lifted:
+        if (!known) {
+            return action;
+        }
+        std::copy(finger + 1, last, finger);
+        --touches.count;
+        if (touches.hasDragger && touches.dragger == id) {
+            touches.hasDragger = false;
+            if (touches.dragging) {
+                touches.dragging = false;
+                return {Button::release, x, y, 0};
+            }
+        }
+        break;
+    }
+
+    // The left button is down exactly while the dragging finger is alone on the canvas.
+    const Touches::Finger& front = touches.down[0];
+    const bool alone = touches.hasDragger && touches.count == 1 && front.id == touches.dragger;
+    if (alone != touches.dragging) {
+        touches.dragging = alone;
+        const Touches::Finger* dragger = std::find_if(
+            first, first + touches.count, [&](const auto& f) { return f.id == touches.dragger; });
+        action = {alone ? Button::press : Button::release, dragger->x, dragger->y, 0};
+    } else if (alone && change == FingerChange::moved && id == touches.dragger) {
+        action = {Button::move, x, y, 0};
+    }
+
+    // The first two fingers pinch; a new pair starts from its own distance.
+    if (touches.count < 2) {
+        touches.pinching = false;
+    } else if (!touches.pinching || touches.pinched[0] != touches.down[0].id ||
+               touches.pinched[1] != touches.down[1].id) {
+        touches.pinching = true;
+        touches.pinched[0] = touches.down[0].id;
+        touches.pinched[1] = touches.down[1].id;
+        touches.reference = fingersApart(touches.down[0], touches.down[1]);
+    } else if (change == FingerChange::moved &&
+               (id == touches.pinched[0] || id == touches.pinched[1])) {
+        action.zoomSteps =
+            pinchSteps(touches.reference, fingersApart(touches.down[0], touches.down[1]));
+    }
+    return action;
 }

@@ -8,6 +8,7 @@
   var consoleArea = document.getElementById("console");
   var buttons = document.querySelectorAll("button[data-key]");
   var fullScreen = document.getElementById("full-screen");
+  var pause = document.querySelector("button[data-key='32']");
 
   // The canvas's own context menu would cover the galaxy at a right-click or a long press.
   document.getElementById("canvas").addEventListener("contextmenu", function (event) {
@@ -105,8 +106,32 @@
     return;
   }
 
+  // A device set to reduced motion gets the galaxy drawn and still: the program starts paused, by
+  // its own Space, before its first frame, and the status line says why and how to start it.
+  // One press starts it; nothing pauses it again.
+  var motionNote = "Your device asks for reduced motion, so the galaxy is paused. Press " +
+      "Space or Pause or resume to set it turning.";
+  function startStill() {
+    if (!(window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches)) return;
+    Module.pressKey(32);
+    status.textContent = motionNote;
+    function clear(event) {
+      // Space on a focused button presses that button instead.
+      if (event.type === "keydown" &&
+          (event.key !== " " || event.target instanceof HTMLButtonElement)) return;
+      if (status.textContent === motionNote) status.textContent = "";
+      window.removeEventListener("keydown", clear, true);
+      pause.removeEventListener("pointerdown", clear);
+      pause.removeEventListener("click", clear);
+    }
+    window.addEventListener("keydown", clear, true);
+    pause.addEventListener("pointerdown", clear);
+    pause.addEventListener("click", clear);
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
+    onRunning: startStill,
     noWebGL: noWebGL,
     print: print,
     printErr: function (text) { console.warn(text); },
