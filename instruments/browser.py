@@ -10,6 +10,7 @@ import inspect
 import io
 import json
 import os
+import selectors
 import subprocess
 import tempfile
 import time
@@ -178,6 +179,20 @@ class Engine:
         """The page's viewport, width x height CSS pixels."""
         raise NotImplementedError
 
+    def finger(self, change, finger, x, y):
+        """One finger, by its number, "landed", "moved" or "lifted" at page pixels x, y; the
+        other fingers down stay where they are."""
+        raise NotImplementedError
+
+    def wheel(self, x, y, delta, ctrl=False):
+        """The wheel turned over page pixels x, y by delta pixels (positive: towards the user),
+        with Ctrl held or not."""
+        raise NotImplementedError
+
+    def hold(self, x, y, seconds):
+        """The left button pressed at page pixels x, y, held, then released there."""
+        raise NotImplementedError
+
     def displayed(self, selector):
         return self.evaluate("(() => { const e = document.querySelector(%s); "
                              "return !!(e && e.getClientRects().length); })()" %
@@ -212,6 +227,12 @@ class SeleniumEngine(Engine):
 
     def click(self, selector):
         self.driver.find_element(By.CSS_SELECTOR, selector).click()
+
+    def hold(self, x, y, seconds):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(round(x), round(y)).pointer_down()
+        actions.pointer_action.pause(seconds).pointer_up()
+        actions.perform()
 
     def accessible_names(self, selector):
         return [e.accessible_name for e in self.driver.find_elements(By.CSS_SELECTOR, selector)]
@@ -265,10 +286,24 @@ class Chromium(SeleniumEngine):
                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": phone})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": phone})
 
+    def finger(self, change, finger, x, y):
+        """The touch event of the change, naming that finger alone: Chromium keeps the others
+        where they were, by their ids."""
+        kind = {"landed": "touchStart", "moved": "touchMove", "lifted": "touchEnd"}[change]
+        self.cdp("Input.dispatchTouchEvent",
+                 {"type": kind, "touchPoints": [{"x": x, "y": y, "id": finger}]})
+
     def touch(self, kind, x, y):
-        """A touch event: touchStart, touchMove or touchEnd, at page pixels x, y."""
-        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
-        self.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        """One finger's touch event: touchStart, touchMove or touchEnd, at page pixels x, y."""
+        self.finger({"touchStart": "landed", "touchMove": "moved", "touchEnd": "lifted"}[kind], 0,
+                    x, y)
+
+    def wheel(self, x, y, delta, ctrl=False):
+        self.cdp(
+            "Input.dispatchMouseEvent", {
+                "type": "mouseWheel", "x": x, "y": y, "deltaX": 0, "deltaY": delta,
+                "modifiers": 2 if ctrl else 0
+            })
 
     def mouse(self, kind, x, y):
         """The mouse event that stands for a touch event, the left button held."""
@@ -336,6 +371,9 @@ class Firefox(Engine):
     """Debian's Firefox on a private X server, driven by puppeteer-core through
     firefox_bridge.mjs, one JSON request and answer a line."""
     NAME = "Firefox"
+    # The longest a request waits for its answer: a page's load, or a hold of a few seconds,
+    # takes far less on a loaded machine.
+    ANSWER_SECONDS = 60
     CANNOT = {
         "emulated screen": "phone screens, touch and pixel ratios are emulated through "
         "Chromium's DevTools protocol",
@@ -357,17 +395,36 @@ class Firefox(Engine):
                                         stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE,
                                         text=True)
+        self.unread = b""
+        self.answers = selectors.DefaultSelector()
+        self.answers.register(self.process.stdout, selectors.EVENT_READ)
 
     def call(self, op, **arguments):
+        """The bridge's answer to one request; a bridge or browser that does not answer within
+        ANSWER_SECONDS fails the call, naming it."""
         self.process.stdin.write(json.dumps(dict(arguments, op=op)) + "\n")
         self.process.stdin.flush()
-        answer = self.process.stdout.readline()
-        if not answer:
-            raise RuntimeError("Firefox's bridge ended")
+        answer = self._answer(op)
         answer = json.loads(answer)
         if "error" in answer:
             raise RuntimeError(answer["error"])
         return answer["value"]
+
+    def _answer(self, op):
+        """The bridge's next line, read within ANSWER_SECONDS of the request."""
+        deadline = time.monotonic() + self.ANSWER_SECONDS
+        line = self.unread
+        while not line.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not self.answers.select(left):
+                raise TimeoutError("Firefox's bridge did not answer %r in %d s" %
+                                   (op, self.ANSWER_SECONDS))
+            more = os.read(self.process.stdout.fileno(), 65536)
+            if not more:
+                raise RuntimeError("Firefox's bridge ended during %r" % op)
+            line += more
+        line, _, self.unread = line.partition(b"\n")
+        return line
 
     def goto(self, url):
         self.call("goto", url=url)
@@ -395,6 +452,15 @@ class Firefox(Engine):
 
     def hide_for(self, seconds):
         self.call("hide", seconds=seconds)
+
+    def finger(self, change, finger, x, y):
+        self.call("finger", change=change, finger=finger, x=x, y=y)
+
+    def wheel(self, x, y, delta, ctrl=False):
+        self.call("wheel", x=x, y=y, delta=delta, ctrl=ctrl)
+
+    def hold(self, x, y, seconds):
+        self.call("hold", x=x, y=y, seconds=seconds)
 
     def capture(self):
         png = base64.b64decode(self.call("screenshot", selector="#canvas"))

@@ -15,6 +15,11 @@
 //   {"op": "hide", "seconds": T}               a new tab over the page for T seconds, closed
 //   {"op": "preload", "script": S}             run S in every page loaded from now on, first
 //   {"op": "viewport", "width": W, "height": H} the page's viewport, in CSS pixels
+//   {"op": "finger", "change": C, "finger": N, "x": X, "y": Y}
+//                                              finger N "landed", "moved" or "lifted" there
+//   {"op": "wheel", "x": X, "y": Y, "delta": D, "ctrl": B}
+//                                              the wheel turned by D pixels over X, Y
+//   {"op": "hold", "x": X, "y": Y, "seconds": T} the left button held there for T seconds
 // Usage: node firefox_bridge.mjs PUPPETEER_CORE_DIR FIREFOX webgl|no-webgl
 //        (DISPLAY set to the private X server)
 import { createRequire } from "node:module";
@@ -26,10 +31,13 @@ const puppeteer = createRequire(puppeteerDir + "/")("puppeteer-core");
 const browser = await puppeteer.launch({
   browser: "firefox", executablePath: firefox, headless: false,
   defaultViewport: { width: 1100, height: 800 },
-  extraPrefsFirefox: webgl === "no-webgl" ? { "webgl.disabled": true }
-    : { "webgl.force-enabled": true },
+  // Touch events, which Firefox gives pages only where it finds a touch screen.
+  extraPrefsFirefox: Object.assign({ "dom.w3c_touch_events.enabled": 1 },
+    webgl === "no-webgl" ? { "webgl.disabled": true } : { "webgl.force-enabled": true }),
 });
 const page = (await browser.pages())[0] || (await browser.newPage());
+const fingers = new Map();  // the fingers down, by number: puppeteer's touch handles
+const sleep = (seconds) => new Promise((done) => setTimeout(done, seconds * 1000));
 
 const ops = {
   goto: async ({ url }) => { await page.goto(url); },
@@ -47,9 +55,34 @@ const ops = {
   reload: async () => { await page.reload(); },
   preload: async ({ script }) => { await page.evaluateOnNewDocument(script); },
   viewport: async ({ width, height }) => { await page.setViewport({ width, height }); },
+  finger: async ({ change, finger, x, y }) => {
+    if (change === "landed") {
+      fingers.set(finger, await page.touchscreen.touchStart(x, y));
+    } else if (change === "moved") {
+      await fingers.get(finger).move(x, y);
+    } else {
+      await fingers.get(finger).end();
+      fingers.delete(finger);
+    }
+  },
+  wheel: async ({ x, y, delta, ctrl }) => {
+    await page.mouse.move(x, y);
+    if (ctrl) await page.keyboard.down("Control");
+    try {
+      await page.mouse.wheel({ deltaY: delta });
+    } finally {
+      if (ctrl) await page.keyboard.up("Control");
+    }
+  },
+  hold: async ({ x, y, seconds }) => {
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await sleep(seconds);
+    await page.mouse.up();
+  },
   hide: async ({ seconds }) => {
     const other = await browser.newPage();
-    await new Promise((done) => setTimeout(done, seconds * 1000));
+    await sleep(seconds);
     await other.close();
     await page.bringToFront();
   },

@@ -17,7 +17,7 @@ from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, I
                                  LOSE_CONTEXT, PHONE, STATE, TICK_AND_FRAMES, WATCH_POLICY,
                                  Chromium, Firefox, WebKit, await_started, set_view)
 from instruments.site import serve, site_for
-from instruments.view import WINDOW, View
+from instruments.view import WINDOW, PageInput, View
 from instruments.wait import until
 from tests.e2e.harness import (OnPrivateX, assert_draws_nothing, differing_pixels, replayable_seed,
                                run_tests, three_views)
@@ -446,30 +446,254 @@ class Page(unittest.TestCase):
         self.until(lambda: "needs WebGL" in self.status(), "the page does not say it needs WebGL")
         self.assertFalse(self.page.displayed("#canvas"))
 
-    def test_a_storm_of_keys_and_drags_leaves_it_running_without_errors(self):
+    def test_a_storm_of_input_leaves_the_view_the_model_predicts(self):
         with replayable_seed() as seed:
-            self.storm(random.Random(seed))
+            PageStorm(self, random.Random(seed)).run(int(os.environ.get("STORM_BURSTS", "40")))
 
-    def storm(self, storm):
-        self.open(program=self.builds.probe)
-        keys = [
-            "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Enter", "Home",
-            "PageDown"
+
+class PageStorm:
+    """A seeded storm of input through the page, in bursts, each replayed on the model
+    (instruments.view.PageInput) and the page's view held to the model's after it. Its first
+    burst is a one-finger drag that a second finger lands in the middle of. A burst that needs
+    what the engine's driver cannot send is left out, and the storm says which were."""
+    KEYS = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Home", "PageDown"]
+    BUTTONS = {
+        "Zoom out": "ArrowUp", "Zoom in": "ArrowDown", "Slower": "ArrowLeft",
+        "Faster": "ArrowRight", "Pause or resume": " "
+    }
+    # Each burst and what the engine must be able to do for it.
+    NEEDS = {
+        "keys": None, "mouse drag": None, "finger drag": "touch", "second finger": "touch",
+        "pinch": "touch", "wheel": "wheel", "button": None, "screen": None,
+        "hidden tab": "hidden tab", "full screen": "full screen", "lost context": None
+    }
+
+    def __init__(self, test, rng):
+        self.test, self.rng = test, rng
+        self.model = PageInput()
+        self.finger_number = 0
+        self.where = {}  # each finger down, by number: its offset from the canvas's corner
+
+    @property
+    def page(self):
+        return self.test.page
+
+    def can(self, capability):
+        return capability is None or capability not in self.test.ENGINE.CANNOT
+
+    def run(self, bursts):
+        test = self.test
+        test.open(program=test.builds.probe)
+        test.page.run("window.spirelleWheels = []; Module.canvas.addEventListener('wheel', "
+                      "(e) => spirelleWheels.push([e.deltaY, e.deltaMode, e.ctrlKey]), true);")
+        # A viewport the page scrolls in, so that a wheel that scrolled it would show.
+        self.screen(900, 360)
+        test.press(" ")
+        self.model.key(" ")
+        kinds = [kind for kind, needs in self.NEEDS.items() if self.can(needs)]
+        left_out = sorted(set(self.NEEDS) - set(kinds))
+        print("%s leaves out: %s" % (test.ENGINE.NAME, ", ".join(left_out) or "nothing"),
+              file=sys.stderr)
+        for burst in range(bursts):
+            kind = "second finger" if burst == 0 and "second finger" in kinds else \
+                self.rng.choice(kinds)
+            getattr(self, kind.replace(" ", "_"))()
+            test.page.settle()
+            expected, seen = self.model.view, test.state()
+            test.assertEqual(dataclasses.replace(seen, tick=0), dataclasses.replace(expected,
+                                                                                    tick=0),
+                             "burst %d, %s: the page's view is not the model's" % (burst, kind))
+            test.assertEqual(self.page.evaluate("[scrollX, scrollY, visualViewport.scale]"),
+                             [0, 0, 1], "burst %d, %s: the page moved" % (burst, kind))
+        test.assertEqual(self.page.errors(), [])
+        test.assertIsNone(test.exit_status())
+
+    def canvas(self):
+        """The canvas's corner in whole page pixels and its CSS size, given to the model. The
+        page's heading leaves the canvas at a fraction of a pixel, where Emscripten releases
+        differ in how they give the offsets; padding the page's edge puts it on whole pixels."""
+        left, top, width, height = self.page.evaluate("""(() => {
+            const body = document.body, box = () => Module.canvas.getBoundingClientRect();
+            body.style.paddingTop = body.style.paddingLeft = "";
+            const {left, top} = box();
+            body.style.paddingTop = (Math.ceil(top) - top) + "px";
+            body.style.paddingLeft = (Math.ceil(left) - left) + "px";
+            const r = box();
+            return [r.left, r.top, r.width, r.height]; })()""")
+        self.test.assertEqual([left, top], [round(left), round(top)], "not on whole pixels")
+        if not self.model.full_screen:
+            self.model.canvas = (width, height)
+        self.corner = (left, top)
+        return width, height
+
+    def inside(self):
+        """A point of the canvas that the viewport shows, as an offset from its corner in whole
+        CSS pixels."""
+        width, height = self.model.canvas if not self.model.full_screen else self.full_size
+        shown = self.page.evaluate("[innerWidth, innerHeight]")
+        return tuple(
+            self.rng.randrange(int(min(size, view - corner)))
+            for size, view, corner in zip((width, height), shown, self.corner))
+
+    def anywhere(self):
+        """A point of the viewport, as an offset from the canvas's corner."""
+        width, height = self.page.evaluate("[innerWidth, innerHeight]")
+        return (self.rng.randrange(width) - self.corner[0],
+                self.rng.randrange(height) - self.corner[1])
+
+    def at(self, offset):
+        return self.corner[0] + offset[0], self.corner[1] + offset[1]
+
+    def keys(self):
+        keys = self.rng.choices(self.KEYS, k=self.rng.randint(1, 8))
+        self.test.press(*keys)
+        for key in keys:
+            self.model.key(key)
+
+    def mouse_drag(self):
+        points = [self.inside()] + [self.anywhere() for _ in range(self.rng.randint(1, 5))]
+        self.page.drag([self.at(point) for point in points])
+        self.model.press(*points[0])
+        for point in points[1:]:
+            self.model.move(*point)
+        self.model.release(*points[-1])
+
+    def finger(self, change, finger, offset=None):
+        """A finger's change; a finger lifts where it is."""
+        offset = offset or self.where.pop(finger)
+        if change != "lifted":
+            self.where[finger] = offset
+        self.page.finger(change, finger, *self.at(offset))
+        self.model.finger(change, finger, *offset)
+
+    def new_finger(self, offset=None):
+        self.finger_number += 1
+        self.finger("landed", self.finger_number, offset or self.inside())
+        return self.finger_number
+
+    def finger_drag(self):
+        finger = self.new_finger()
+        for _ in range(self.rng.randint(1, 5)):
+            self.finger("moved", finger, self.anywhere())
+        self.finger("lifted", finger)
+
+    def second_finger(self):
+        """One finger drags, a second lands, either moves, one lifts, the other goes on."""
+        first = self.new_finger()
+        self.finger("moved", first, self.anywhere())
+        second = self.new_finger()
+        for _ in range(self.rng.randint(1, 4)):
+            self.finger("moved", self.rng.choice([first, second]), self.anywhere())
+        fingers = [first, second]
+        self.rng.shuffle(fingers)
+        for finger in fingers:
+            for _ in range(self.rng.randint(0, 3)):
+                self.finger("moved", finger, self.anywhere())
+            self.finger("lifted", finger)
+
+    def pinch(self):
+        """Two fingers spread or close about the canvas's centre, in a few moves."""
+        width, height = self.model.canvas if not self.model.full_screen else self.full_size
+        centre = (int(width) // 2, int(height) // 2)
+        reach = [self.rng.randint(5, int(width) // 2) for _ in range(self.rng.randint(2, 6))]
+        fingers = [
+            self.new_finger((centre[0] - reach[0], centre[1])),
+            self.new_finger((centre[0] + reach[0], centre[1]))
         ]
-        deadline = time.monotonic() + 4
-        while time.monotonic() < deadline:
-            if storm.random() < 0.7:
-                self.press(*storm.choices(keys, k=storm.randint(1, 8)))
-            else:
-                self.drag(storm.randint(1, 5), storm.randint(-40, 40), storm.randint(-20, 20))
-        # Still running: paused or not, at most one space sets the galaxy turning again.
-        if not self.state().animating:
-            self.press(" ")
-        tick, drawn = self.state().tick, self.frames()
-        self.await_frames(drawn + 2)
-        self.assertGreater(self.state().tick, tick, "the galaxy no longer turns")
-        self.assertEqual(self.page.errors(), [])
-        self.assertIsNone(self.exit_status())
+        for step, distance in enumerate(reach[1:]):
+            finger = fingers[step % 2]
+            side = -1 if finger == fingers[0] else 1
+            self.finger("moved", finger, (centre[0] + side * distance, centre[1]))
+        for finger in fingers:
+            self.finger("lifted", finger)
+
+    def wheel(self):
+        """Notches and a touchpad's small deltas, some with Ctrl. What the browser makes of the
+        driver's numbers is its own (Chromium divides them by the pixel ratio, Firefox may
+        count lines), so the model is given each event's deltas as the page received them."""
+        for _ in range(self.rng.randint(1, 4)):
+            delta = self.rng.choice([100, -100, 120, -120, 3, -3, 7, -11])
+            self.page.wheel(*self.at(self.inside()), delta, self.rng.random() < 0.3)
+        self.page.settle()
+        for delta, mode, ctrl in self.page.evaluate("spirelleWheels.splice(0)"):
+            self.model.wheel(delta, mode, ctrl)
+
+    def button(self):
+        """A button of the page tapped, or clicked, or held; a held zoom or rate button presses
+        its key as many times as the page's timer did, seen in the view."""
+        label = self.rng.choice(list(self.BUTTONS))
+        key = self.BUTTONS[label]
+        # On a small screen the buttons are below the canvas: brought into view for the press.
+        x, y = self.page.evaluate(
+            "(() => { const b = document.querySelector('[aria-label=\"%s\"]'); "
+            "b.scrollIntoView({block: 'nearest'}); const r = b.getBoundingClientRect(); "
+            "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]; })()" % label)
+        held = self.rng.random() < 0.3
+        seconds = self.rng.uniform(0.6, 1.0) if held else 0.0
+        if self.can("touch") and self.rng.random() < 0.5:
+            self.page.finger("landed", 0, x, y)
+            time.sleep(seconds)
+            self.page.finger("lifted", 0, x, y)
+        else:
+            self.page.hold(x, y, seconds)
+        self.page.run("document.activeElement.blur(); scrollTo(0, 0)")
+        self.model.key(key)
+        if held and label != "Pause or resume":
+            self.page.settle()
+            seen = dataclasses.replace(self.test.state(), tick=self.model.view.tick)
+            for _ in range(100):
+                if self.model.view == seen:
+                    break
+                self.model.key(key)
+
+    def screen(self, width=None, height=None):
+        """A new viewport, and where the engine can, a new pixel ratio; the drawing buffer
+        follows the canvas."""
+        width = width or self.rng.randint(360, 1100)
+        height = height or self.rng.randint(300, 460)
+        ratio = 1
+        if self.can("emulated screen"):
+            ratio = self.rng.choice([1, 1.5, 2, 3])
+            self.page.emulate(width, height, ratio)
+        else:
+            self.page.resize(width, height)
+        follows = ("(() => { const c = Module.canvas, r = c.getBoundingClientRect(); return "
+                   "c.width == Math.round(r.width * %r) && c.height == Math.round(r.height * %r) "
+                   "&& innerWidth == %d; })()" % (ratio, ratio, width))
+        self.test.until(lambda: self.page.evaluate(follows), "the buffer does not follow")
+        self.canvas()
+
+    def hidden_tab(self):
+        self.page.hide_for(self.rng.uniform(0.2, 0.6))
+
+    def full_screen(self):
+        """Full screen, a few bursts there, where a CSS pixel is a window pixel; Escape leaves
+        it and is not the viewer's Escape."""
+        self.page.click("#full-screen")
+        self.test.until(lambda: self.page.evaluate("!!document.fullscreenElement"),
+                        "full screen does not begin")
+        self.model.full_screen = True
+        self.full_size = self.canvas()
+        for _ in range(self.rng.randint(1, 3)):
+            getattr(
+                self,
+                self.rng.choice(["keys", "mouse_drag", "finger_drag", "pinch"] if self.
+                                can("touch") else ["keys", "mouse_drag"]))()
+        self.test.press("Escape")
+        self.test.until(lambda: self.page.evaluate("!document.fullscreenElement"),
+                        "full screen stays")
+        self.model.full_screen = False
+        # Chromium leaves the page scrolled to where the canvas was.
+        self.page.run("scrollTo(0, 0)")
+        self.canvas()
+
+    def lost_context(self):
+        """The context lost; keys still reach the viewer while it is; then given back."""
+        self.page.run(LOSE_CONTEXT)
+        self.test.until(lambda: "took back" in self.test.status(), "the loss is not shown")
+        self.keys()
+        self.page.evaluate("losing.restoreContext()")
+        self.test.until(lambda: not self.test.status(), "the status line stays")
 
 
 class WebKitPage(OnPrivateX, Page):
