@@ -20,6 +20,9 @@ from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -176,7 +179,8 @@ class Engine:
         self.evaluate("new Promise((done) => requestAnimationFrame(() => done()))")
 
     def resize(self, width, height):
-        """The page's viewport, width x height CSS pixels."""
+        """The page's viewport, width x height CSS pixels, where the browser allows; returns
+        the width it has then."""
         raise NotImplementedError
 
     def finger(self, change, finger, x, y):
@@ -191,6 +195,10 @@ class Engine:
 
     def hold(self, x, y, seconds):
         """The left button pressed at page pixels x, y, held, then released there."""
+        raise NotImplementedError
+
+    def reduce_motion(self):
+        """Pages loaded from now on hear that the device asks for reduced motion."""
         raise NotImplementedError
 
     def displayed(self, selector):
@@ -228,6 +236,28 @@ class SeleniumEngine(Engine):
     def click(self, selector):
         self.driver.find_element(By.CSS_SELECTOR, selector).click()
 
+    def finger(self, change, finger, x, y):
+        """WebDriver's touch input, a source for each finger, which keeps its state between
+        actions."""
+        pointer = PointerInput(interaction.POINTER_TOUCH, "finger%d" % finger)
+        actions = ActionBuilder(self.driver, mouse=pointer)
+        if change == "lifted":
+            actions.pointer_action.pointer_up()
+        else:
+            actions.pointer_action.move_to_location(round(x), round(y))
+            if change == "landed":
+                actions.pointer_action.pointer_down()
+        actions.perform()
+
+    def wheel(self, x, y, delta, ctrl=False):
+        actions = ActionChains(self.driver)
+        if ctrl:
+            actions.key_down(Keys.CONTROL)
+        actions.scroll_from_origin(ScrollOrigin.from_viewport(round(x), round(y)), 0, delta)
+        if ctrl:
+            actions.key_up(Keys.CONTROL)
+        actions.perform()
+
     def hold(self, x, y, seconds):
         actions = ActionBuilder(self.driver)
         actions.pointer_action.move_to_location(round(x), round(y)).pointer_down()
@@ -248,6 +278,7 @@ class SeleniumEngine(Engine):
         inner = self.evaluate("[window.innerWidth, window.innerHeight]")
         if inner != [width, height]:
             self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        return self.evaluate("window.innerWidth")
 
     def capture(self):
         """The canvas as the page shows it, RGB."""
@@ -315,6 +346,10 @@ class Chromium(SeleniumEngine):
                 }[kind], "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1
             })
 
+    def reduce_motion(self):
+        self.cdp("Emulation.setEmulatedMedia",
+                 {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+
     def before_load(self, script):
         """Runs the script in every page loaded from now on, before the page's own."""
         self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
@@ -338,6 +373,9 @@ class WebKit(SeleniumEngine):
         "hidden tab": "WebKit's driver opens a new window, not a tab, and no window hides "
         "another without a window manager",
         "script before load": "WebKit's driver runs no script in a page before the page's own",
+        "touch": "WebKit's driver sends a touch action to the page as mouse events",
+        "reduced motion": "WebKit's driver has no way to tell a page the device asks for "
+        "reduced motion",
     }
     # Its driver photographs a page without its WebGL canvas, so capture() has the test build
     # draw a frame and reads it back: every page it opens is the test build's.
@@ -386,12 +424,17 @@ class Firefox(Engine):
     }
 
     def __init__(self, webgl=True, xvfb=None, puppeteer=None):
-        self.process = subprocess.Popen([
+        self.bridge = [
             "node",
             os.path.join(os.path.dirname(__file__), "firefox_bridge.mjs"), puppeteer,
             "/usr/bin/firefox-esr", "webgl" if webgl else "no-webgl"
-        ],
-                                        env=xvfb.env(),
+        ]
+        self.env = xvfb.env()
+        self._start()
+
+    def _start(self, *settings):
+        self.process = subprocess.Popen(self.bridge + list(settings),
+                                        env=self.env,
                                         stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE,
                                         text=True)
@@ -446,6 +489,7 @@ class Firefox(Engine):
 
     def resize(self, width, height):
         self.call("viewport", width=width, height=height)
+        return width
 
     def before_load(self, script):
         self.call("preload", script=script)
@@ -461,6 +505,12 @@ class Firefox(Engine):
 
     def hold(self, x, y, seconds):
         self.call("hold", x=x, y=y, seconds=seconds)
+
+    def reduce_motion(self):
+        """A Firefox started again with the preference: its pages cannot be told otherwise
+        over WebDriver BiDi."""
+        self.close()
+        self._start("reduced-motion")
 
     def capture(self):
         png = base64.b64decode(self.call("screenshot", selector="#canvas"))

@@ -20,20 +20,22 @@
 //   {"op": "wheel", "x": X, "y": Y, "delta": D, "ctrl": B}
 //                                              the wheel turned by D pixels over X, Y
 //   {"op": "hold", "x": X, "y": Y, "seconds": T} the left button held there for T seconds
-// Usage: node firefox_bridge.mjs PUPPETEER_CORE_DIR FIREFOX webgl|no-webgl
+// Usage: node firefox_bridge.mjs PUPPETEER_CORE_DIR FIREFOX webgl|no-webgl [reduced-motion]
 //        (DISPLAY set to the private X server)
 import { createRequire } from "node:module";
 import readline from "node:readline";
 
-const [puppeteerDir, firefox, webgl] = process.argv.slice(2);
+const [puppeteerDir, firefox, webgl, motion] = process.argv.slice(2);
 const puppeteer = createRequire(puppeteerDir + "/")("puppeteer-core");
 // Headless Firefox has no WebGL without a GPU; on the private X server it draws with Mesa.
 const browser = await puppeteer.launch({
   browser: "firefox", executablePath: firefox, headless: false,
   defaultViewport: { width: 1100, height: 800 },
   // Touch events, which Firefox gives pages only where it finds a touch screen.
+  // A device that asks for reduced motion, where the tests say so.
   extraPrefsFirefox: Object.assign({ "dom.w3c_touch_events.enabled": 1 },
-    webgl === "no-webgl" ? { "webgl.disabled": true } : { "webgl.force-enabled": true }),
+    webgl === "no-webgl" ? { "webgl.disabled": true } : { "webgl.force-enabled": true },
+    motion === "reduced-motion" ? { "ui.prefersReducedMotion": 1 } : {}),
 });
 const page = (await browser.pages())[0] || (await browser.newPage());
 const fingers = new Map();  // the fingers down, by number: puppeteer's touch handles

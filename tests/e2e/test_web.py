@@ -40,10 +40,11 @@ class Page(unittest.TestCase):
         if capability in self.ENGINE.CANNOT:
             self.skipTest("%s cannot: %s" % (self.ENGINE.NAME, self.ENGINE.CANNOT[capability]))
 
-    def open(self, webgl=True, program=None, screen=None, before_load=None):
+    def open(self, webgl=True, program=None, screen=None, before_load=None, still=False):
         """The page in a new browser, with the given build's program instead of its own; on the
         screen given (emulate's arguments) if any; with a script run before the page's own if
-        given. Returns the server of the program's page."""
+        given; on a device that asks for reduced motion if still. Returns the server of the
+        program's page."""
         server = None
         if self.ENGINE.CAPTURES_FROM_TEST_BUILD:
             program = program or self.builds.probe
@@ -58,6 +59,8 @@ class Page(unittest.TestCase):
             self.page.emulate(*screen)
         if before_load:
             self.page.before_load(before_load)
+        if still:
+            self.page.reduce_motion()
         self.page.goto("http://127.0.0.1:%d/" %
                        server.server_address[1] if server else self.address)
         if webgl:
@@ -276,6 +279,20 @@ class Page(unittest.TestCase):
         self.until(lambda: not self.status(), "the status line stays")
         self.assertEqual(self.state(), before)
         self.assertEqual(self.settled_capture(), picture)
+
+    def test_where_the_device_asks_for_reduced_motion_it_starts_still_until_asked(self):
+        self.needs("reduced motion")
+        self.open(program=self.builds.probe, still=True)
+        # Drawn, at the very first step, and paused; the status line says why and what to press.
+        self.assertEqual(self.state(), View(animating=False))
+        self.assertIn("reduced motion", self.status())
+        self.assertIn("Space or Pause or resume", self.status())
+        self.assert_paused()
+        self.press(" ")
+        self.assert_one_step_per_frame()
+        self.assertEqual(self.status(), "")
+        self.assertTrue(self.state().animating)
+        self.assertEqual(self.page.errors(), [])
 
     def test_one_step_per_frame_drawn(self):
         self.open(program=self.builds.probe)
@@ -498,6 +515,7 @@ class PageStorm:
             kind = "second finger" if burst == 0 and "second finger" in kinds else \
                 self.rng.choice(kinds)
             getattr(self, kind.replace(" ", "_"))()
+            print("burst %d: %s" % (burst, kind), file=sys.stderr)
             test.page.settle()
             expected, seen = self.model.view, test.state()
             test.assertEqual(dataclasses.replace(seen, tick=0), dataclasses.replace(expected,
@@ -505,7 +523,11 @@ class PageStorm:
                              "burst %d, %s: the page's view is not the model's" % (burst, kind))
             test.assertEqual(self.page.evaluate("[scrollX, scrollY, visualViewport.scale]"),
                              [0, 0, 1], "burst %d, %s: the page moved" % (burst, kind))
-        test.assertEqual(self.page.errors(), [])
+            # Chromium may make a touch uncancelable (seen once in full screen after a hidden
+            # tab, with nothing else differing) and says it ignored the page's cancel: its
+            # notice, not the page's error; the view is held to the model all the same.
+            errors = [e for e in self.page.errors() if "Ignored attempt to cancel a touch" not in e]
+            test.assertEqual(errors, [], "burst %d, %s" % (burst, kind))
         test.assertIsNone(test.exit_status())
 
     def canvas(self):
@@ -525,6 +547,13 @@ class PageStorm:
             self.model.canvas = (width, height)
         self.corner = (left, top)
         return width, height
+
+    def scroll_back(self):
+        """The page scrolled back to its top, once any smooth scrolling has ended."""
+        self.test.until(
+            lambda: self.page.evaluate("(() => { scrollTo({top: 0, left: 0, behavior: 'instant'});"
+                                       " return scrollX == 0 && scrollY == 0; })()"),
+            "the page does not scroll back")
 
     def inside(self):
         """A point of the canvas that the viewport shows, as an offset from its corner in whole
@@ -621,13 +650,19 @@ class PageStorm:
     def button(self):
         """A button of the page tapped, or clicked, or held; a held zoom or rate button presses
         its key as many times as the page's timer did, seen in the view."""
-        label = self.rng.choice(list(self.BUTTONS))
+        # Those the viewport shows whole: on a small screen they are below the canvas, and
+        # scrolling to them would move the page under the other bursts' points.
+        shown = self.page.evaluate("""[...document.querySelectorAll("button[aria-label]")]
+            .map((b) => [b.getAttribute("aria-label"), b.getBoundingClientRect()])
+            .filter(([, r]) => r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight &&
+                               r.right <= document.documentElement.clientWidth)
+            .map(([label, r]) => [label, Math.round(r.x + r.width / 2),
+                                  Math.round(r.y + r.height / 2)])""")
+        shown = [button for button in shown if button[0] in self.BUTTONS]
+        if not shown:
+            return self.keys()
+        label, x, y = self.rng.choice(shown)
         key = self.BUTTONS[label]
-        # On a small screen the buttons are below the canvas: brought into view for the press.
-        x, y = self.page.evaluate(
-            "(() => { const b = document.querySelector('[aria-label=\"%s\"]'); "
-            "b.scrollIntoView({block: 'nearest'}); const r = b.getBoundingClientRect(); "
-            "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]; })()" % label)
         held = self.rng.random() < 0.3
         seconds = self.rng.uniform(0.6, 1.0) if held else 0.0
         if self.can("touch") and self.rng.random() < 0.5:
@@ -636,7 +671,7 @@ class PageStorm:
             self.page.finger("lifted", 0, x, y)
         else:
             self.page.hold(x, y, seconds)
-        self.page.run("document.activeElement.blur(); scrollTo(0, 0)")
+        self.page.run("document.activeElement.blur()")
         self.model.key(key)
         if held and label != "Pause or resume":
             self.page.settle()
@@ -656,11 +691,15 @@ class PageStorm:
             ratio = self.rng.choice([1, 1.5, 2, 3])
             self.page.emulate(width, height, ratio)
         else:
-            self.page.resize(width, height)
+            # WebKit's window, once it has been full screen, may keep a size of its own.
+            width = self.page.resize(width, height)
         follows = ("(() => { const c = Module.canvas, r = c.getBoundingClientRect(); return "
                    "c.width == Math.round(r.width * %r) && c.height == Math.round(r.height * %r) "
                    "&& innerWidth == %d; })()" % (ratio, ratio, width))
-        self.test.until(lambda: self.page.evaluate(follows), "the buffer does not follow")
+        self.test.until(
+            lambda: self.page.evaluate(follows), lambda: "the buffer does not follow: %s" % self.
+            page.evaluate("(() => { const c = Module.canvas, r = c.getBoundingClientRect(); return"
+                          " [c.width, c.height, r.width, r.height, innerWidth, innerHeight]; })()"))
         self.canvas()
 
     def hidden_tab(self):
@@ -670,8 +709,10 @@ class PageStorm:
         """Full screen, a few bursts there, where a CSS pixel is a window pixel; Escape leaves
         it and is not the viewer's Escape."""
         self.page.click("#full-screen")
-        self.test.until(lambda: self.page.evaluate("!!document.fullscreenElement"),
-                        "full screen does not begin")
+        self.test.until(
+            lambda: self.page.evaluate("!!document.fullscreenElement && Module.canvas.width == "
+                                       "Math.round(innerWidth * devicePixelRatio)"),
+            "full screen does not begin")
         self.model.full_screen = True
         self.full_size = self.canvas()
         for _ in range(self.rng.randint(1, 3)):
@@ -684,7 +725,7 @@ class PageStorm:
                         "full screen stays")
         self.model.full_screen = False
         # Chromium leaves the page scrolled to where the canvas was.
-        self.page.run("scrollTo(0, 0)")
+        self.scroll_back()
         self.canvas()
 
     def lost_context(self):
