@@ -511,10 +511,17 @@ class PageStorm:
         left_out = sorted(set(self.NEEDS) - set(kinds))
         print("%s leaves out: %s" % (test.ENGINE.NAME, ", ".join(left_out) or "nothing"),
               file=sys.stderr)
+        # The first bursts: a drag that a second finger lands in; a narrow screen, where the
+        # canvas is smaller than the window it stands for, and drags there; then the canvas
+        # whole again, and a button tapped.
+        openings = [("second finger", ()), ("screen", (400, 420)), ("mouse drag", ()),
+                    ("finger drag", ()), ("screen", (900, 360)), ("button", (False, ))]
         for burst in range(bursts):
-            kind = "second finger" if burst == 0 and "second finger" in kinds else \
-                self.rng.choice(kinds)
-            getattr(self, kind.replace(" ", "_"))()
+            kind, arguments = openings[burst] if burst < len(openings) else \
+                (self.rng.choice(kinds), ())
+            if kind not in kinds:
+                continue
+            getattr(self, kind.replace(" ", "_"))(*arguments)
             print("burst %d: %s" % (burst, kind), file=sys.stderr)
             test.page.settle()
             expected, seen = self.model.view, test.state()
@@ -647,7 +654,7 @@ class PageStorm:
         for delta, mode, ctrl in self.page.evaluate("spirelleWheels.splice(0)"):
             self.model.wheel(delta, mode, ctrl)
 
-    def button(self):
+    def button(self, held=None):
         """A button of the page tapped, or clicked, or held; a held zoom or rate button presses
         its key as many times as the page's timer did, seen in the view."""
         # Those the viewport shows whole: on a small screen they are below the canvas, and
@@ -663,7 +670,7 @@ class PageStorm:
             return self.keys()
         label, x, y = self.rng.choice(shown)
         key = self.BUTTONS[label]
-        held = self.rng.random() < 0.3
+        held = self.rng.random() < 0.3 if held is None else held
         seconds = self.rng.uniform(0.6, 1.0) if held else 0.0
         if self.can("touch") and self.rng.random() < 0.5:
             self.page.finger("landed", 0, x, y)
