@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 # Builds Spirelle (build/spirelle, the desktop preset) and runs it, with the arguments given,
-# which are GLUT's and the viewer's. Without a usable display it runs the viewer on a private
-# Xvfb for a few seconds instead and saves a screenshot of its window as a PNG.
-# Usage: scripts/run.sh [viewer arguments...]
+# which go to the viewer as they are, and through it to GLUT. Without a usable display it runs
+# the viewer on a private Xvfb for a few seconds instead and saves a screenshot of its window as
+# a PNG.
+# Usage: scripts/run.sh [ARGUMENT...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
