@@ -25,6 +25,7 @@ KNOWN_FIRST = {
     "build-windows.sh": ["--test"],
     "check-reproducible.sh": ["source"],
     "ctest-step.py": ["--report", "report.txt"],
+    "debian-archive.py": None,
     "deps.sh": ["run"],
     "lint.sh": ["--fix"],
     "make-animation.sh": ["90"],
