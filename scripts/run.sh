@@ -15,6 +15,10 @@ cmake --build --preset desktop --target spirelle -j "$(nproc)" >/dev/null
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec build/spirelle "$@"
 fi
+# The viewer answers these two without a window, so there is nothing to show on Xvfb.
+case " $* " in
+  *" --help "* | *" --version "*) exec build/spirelle "$@" ;;
+esac
 
 seconds=5
 shot="$PWD/build/spirelle-screenshot.png"

@@ -71,7 +71,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   spirelle_e2e(e2e.storm storm Abuse)
   spirelle_e2e(e2e.memory storm Memory)
-  spirelle_e2e(e2e.environment environment)
+  spirelle_e2e(e2e.environment environment --version ${PROJECT_VERSION})
 endif()
 
 # The scripts that install the packages and configure the tests are checked on the plain
