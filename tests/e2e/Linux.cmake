@@ -84,6 +84,7 @@ if(NOT SPIRELLE_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   spirelle_python_test(scripts.deps scripts.test_deps)
   spirelle_python_test(scripts.test_command scripts.test_test_command)
   spirelle_python_test(scripts.ctest_step scripts.test_ctest_step)
+  spirelle_python_test(scripts.debian_archive scripts.test_debian_archive)
   # What the documents name exists, and the environment table lists what the code reads.
   spirelle_python_test(scripts.documents scripts.test_documents --build-dir ${CMAKE_BINARY_DIR}
                        Documents)
