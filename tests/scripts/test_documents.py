@@ -163,9 +163,9 @@ class Documents(unittest.TestCase):
         return f"{path.relative_to(ROOT)}:{line}"
 
     def present(self, text):
-        """A document as it describes the tree now: without its "Earlier measurements", the
-        history of builds and commands that the tree no longer has."""
-        return re.sub(r"(?ms)^## Earlier measurements$.*?(?=^## |\Z)",
+        """A document as it describes the tree now: without the dated record's "Earlier builds",
+        figures of builds and commands that the tree no longer has."""
+        return re.sub(r"(?ms)^## Earlier builds$.*?(?=^## |\Z)",
                       lambda gone: "\n" * gone.group(0).count("\n"), text)
 
     def test_links_and_anchors_resolve(self):
