@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// Spirelle: opens the window, installs the handlers and hands control to GLUT.
+// Spirelle: answers --help or --version, or opens the window, installs the handlers and hands
+// control to GLUT.
+#include "command_line.h"
 #include "frame.h"
 #include "handlers.h"
 #include "replaceable.h"
@@ -10,7 +12,7 @@
 namespace {
 void openWindow(int* argc, char** argv)
 {
-    glutInit(argc, argv);  // GLUT takes its own options; the viewer has none
+    glutInit(argc, argv);  // GLUT takes its own options from the whole command line
     glutInitWindowPosition(10, 10);
     glutInitWindowSize(480, 240);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -36,6 +38,12 @@ void installHandlers()
 
 int main(int argc, char** argv)
 {
+    // Answered before GLUT starts, which would want a display.
+    if (const CommandLineAnswer answer = commandLineAnswer(argc, argv);
+        answer != CommandLineAnswer::none) {
+        writeAnswer(stdout, answer, SPIRELLE_VERSION);
+        return 0;
+    }
     holdHeapAcrossFrames();
     openWindow(&argc, argv);
     installHandlers();

@@ -418,9 +418,6 @@ class Firefox(Engine):
         "accessibility": "puppeteer reads no accessible names over WebDriver BiDi",
         "full screen": "Firefox answers the page's request for full screen with a "
         "fullscreenerror on the private X server, where no window manager runs",
-        # Seen here with Firefox ESR 153 (2026-12-10): 3 frames in the 1.5 s the page was hidden.
-        "hidden tab": "Firefox still gives a hidden tab throttled animation frames, so the "
-        "page draws and advances a little while hidden",
     }
 
     def __init__(self, webgl=True, xvfb=None, puppeteer=None):

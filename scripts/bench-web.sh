@@ -10,10 +10,9 @@
 # process's time listed. With --start, the time to the first frame on a desktop and a phone
 # profile instead.
 # Usage: scripts/bench-web.sh [--rounds N] [--seconds S] [--engines E,...] [--sizes S,...]
-#          [--builds B,...] [--trace]
-#        (engines: chromium, webkit, firefox; sizes: 560x400, 1100x800, phone;
-#        builds: page, straightforward, floor, floor-in-place)
-#        scripts/bench-web.sh --start [--runs N] [--trace]
+#          [--builds B,...] [--trace] | --start [--runs N] [--trace]
+# Engines: chromium, webkit, firefox; sizes: 560x400, 1100x800, phone; builds: page,
+# straightforward, floor, floor-in-place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh

@@ -5,7 +5,7 @@
 # real viewer's frame rate and CPU time on Xvfb beside a straightforward build, an empty frame,
 # a frame of fixed vertices, and that frame kept busy for the floor's time (bench/frame_rate.py).
 # Usage: scripts/bench.sh [--rounds N] [--seconds S] [--other-viewer PATH]
-#        (bench/frame_rate.py's options; --other-viewer: another build measured beside this one)
+# The options are bench/frame_rate.py's; --other-viewer measures another build beside this one.
 # The measuring builds have a folder of their own, build-bench/ (the bench preset), without
 # the tests.
 set -euo pipefail

@@ -12,10 +12,10 @@
 # fresh clone. Equal files pass; for files that part, diffoscope prints where. The source
 # archive must also build as a distribution builds it: unpacked, its folder read-only, the
 # viewer and its unit tests built out of the tree, and the unit tests passed.
-# Usage: scripts/check-reproducible.sh ARTIFACT...
-#   deb-amd64 (the viewer's Debian package), windows (its zip), web (the page's zip),
-#   deb-arm64, deb-armhf (the other CPUs' Debian packages), source (the committed tree's
-#   archive and its bill of materials)
+# Usage: scripts/check-reproducible.sh deb-amd64|windows|web|deb-arm64|deb-armhf|source...
+# The artifacts: deb-amd64, the viewer's Debian package; windows, its zip; web, the page's zip;
+# deb-arm64 and deb-armhf, the other CPUs' Debian packages; source, the committed tree's archive
+# and its bill of materials.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh

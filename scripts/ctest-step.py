@@ -4,6 +4,7 @@
 """Runs ctest for one step of the test command, then prints the step's counts in one line.
 
 Usage: scripts/ctest-step.py [--report FILE] STEP [ctest options]
+  STEP: desktop, sanitize, clang, windows, windows-build, web or cross-ARCH
 
 With --report, the line of counts is also added to FILE (scripts/lib.sh's run_tests names
 the test command's report).

@@ -5,10 +5,11 @@
 # the only script that changes the machine's package state (sources, architectures, binfmt).
 # Usage: scripts/deps.sh run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|
 #                        web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH
-#        (ARCH: arm64, armhf, ppc64el, riscv64 or s390x; viewer-ARCH: arm64 or armhf)
-# (only missing packages are installed; nothing runs when none is missing). windows also makes
-# freeglut's source package known to apt-get source (deb-src entries beside the deb ones), and
-# emulate-i386 registers QEMU as the kernel's runner of 32-bit x86 programs (binfmt_misc).
+#        (ARCH: arm64 armhf ppc64el riscv64 s390x; viewer-ARCH: arm64 armhf)
+# Only missing packages are installed, and when none is missing no index is updated and nothing
+# is installed; windows still asks apt-get source each time whether freeglut's source package
+# is known, and where it is not, adds deb-src entries beside the deb ones. emulate-i386
+# registers QEMU as the kernel's runner of 32-bit x86 programs (binfmt_misc).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -41,20 +42,22 @@ source "$(dirname "$0")/architectures.sh"
 declare -a want
 sources=()
 register_i386=no
-case "${1:-test}" in
+viewers=()
+for arch in "${architectures[@]}"; do
+  [ -z "${has_viewer[$arch]:-}" ] || viewers+=("$arch")
+done
+usage() {
+  usage_error "$0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH (ARCH: ${architectures[*]}; viewer-ARCH: ${viewers[*]})"
+}
+[ $# -eq 1 ] || usage
+case "$1" in
   cross-*)
-    [ -n "${triple[${1#cross-}]:-}" ] || {
-      echo "$0: no cross compiler for ${1#cross-}" >&2
-      exit 2
-    }
+    [ -n "${triple[${1#cross-}]:-}" ] || usage
     want=("g++-${triple[${1#cross-}]}" qemu-user-static libgtest-dev cmake make python3)
     ;;
   viewer-*)
     arch=${1#viewer-}
-    [ -n "${has_viewer[$arch]:-}" ] || {
-      echo "$0: no viewer libraries for $arch" >&2
-      exit 2
-    }
+    [ -n "${has_viewer[$arch]:-}" ] || usage
     want=("freeglut3-dev:$arch" "libglu1-mesa-dev:$arch" "libgl1-mesa-dri:$arch"
       "${build[@]}" "${run[@]}" "${window_manager[@]}" "${install[@]}")
     ;;
@@ -84,7 +87,7 @@ case "${1:-test}" in
   reproducible) want=(diffoscope reuse) ;;
   # A root of another Debian release, the project's own, made with Debian's keys for it.
   debian-root) want=(debootstrap debian-archive-keyring) ;;
-  *) usage_error "$0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH" ;;
+  *) usage ;;
 esac
 
 missing=()

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 # Builds Spirelle (build/spirelle, the desktop preset) and runs it, with the arguments given,
-# which are GLUT's and the viewer's. Without a usable display it runs the viewer on a private
-# Xvfb for a few seconds instead and saves a screenshot of its window as a PNG.
-# Usage: scripts/run.sh [viewer arguments...]
+# which go to the viewer as they are, and through it to GLUT. Without a usable display it runs
+# the viewer on a private Xvfb for a few seconds instead and saves a screenshot of its window as
+# a PNG.
+# Usage: scripts/run.sh [ARGUMENT...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
@@ -14,6 +15,10 @@ cmake --build --preset desktop --target spirelle -j "$(nproc)" >/dev/null
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec build/spirelle "$@"
 fi
+# The viewer answers these two without a window, so there is nothing to show on Xvfb.
+case " $* " in
+  *" --help "* | *" --version "*) exec build/spirelle "$@" ;;
+esac
 
 seconds=5
 shot="$PWD/build/spirelle-screenshot.png"

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Serves the web build (build-web/, from scripts/build-web.sh) on localhost and prints the
 # address to open; every file comes with the page's Content-Security-Policy as a header, as
-# its index.html declares it. Usage: scripts/serve-web.sh [port]
+# its index.html declares it.
+# Usage: scripts/serve-web.sh [port]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh

@@ -13,7 +13,8 @@
 #             run once by scripts/build-web.sh --test)
 #   arm64     arm64's viewer under QEMU and its frames against this machine's
 #             (build-cross/arm64/, made by scripts/build-cross.sh arm64)
-# Usage: scripts/soak-tests.sh [--runs N] [--load] [SUITE...]  (default: desktop sanitize web)
+# Usage: scripts/soak-tests.sh [--runs N] [--load] [SUITE...]
+#          (SUITE: desktop sanitize memory web arm64; default: desktop sanitize web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -21,7 +22,9 @@ source scripts/lib.sh
 runs=20
 load=no
 suites=()
-usage() { usage_error "$0 [--runs N] [--load] [desktop] [sanitize] [memory] [web] [arm64]"; }
+usage() {
+  usage_error "$0 [--runs N] [--load] [SUITE...] (SUITE: desktop sanitize memory web arm64; default: desktop sanitize web)"
+}
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs)

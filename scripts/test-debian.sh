@@ -4,7 +4,9 @@
 # Runs Spirelle's tests on another Debian release from a Debian 12 machine, in a root of the
 # project's own, made with debootstrap once and kept between runs: Debian 13 (trixie) in
 # build-debian13/root/, or Debian unstable (sid), from which the next Debian is made, in
-# build-unstable/root/. It copies this tree (every file git tracks or does not ignore, as it is
+# build-unstable/root/. The root takes its packages from the Debian archive (and security
+# archive) that this machine's apt sources name, through the proxy of its apt configuration
+# (scripts/debian-archive.py; apt-config). It copies this tree (every file git tracks or does not ignore, as it is
 # now) into the root. On Debian 13 it runs there the desktop build with its tests
 # (scripts/test.sh --quick), and installs the amd64 package built here, on Debian 12, with the
 # root's apt-get and runs the package test on it with Debian 13's lintian and libraries. On
@@ -73,29 +75,50 @@ unavailable() {
   fail "$*"
 }
 
-mirror=http://deb.debian.org/debian
-# A root is whole once debootstrap has finished and its sources are written; one that a stopped
-# run left half made is made again.
+# The root reaches Debian as this machine does: from the archive and security archive that its
+# apt sources name, through the proxy that its apt configuration gives.
+archives=$(scripts/debian-archive.py 2>&1) || unavailable "no $title root: $archives"
+{
+  read -r mirror
+  read -r security_mirror || security_mirror=
+} <<<"$archives"
+if [ -n "$security" ] && [ -z "$security_mirror" ]; then
+  say "this machine's apt sources name no security archive: the $title root goes without $security"
+  security=
+fi
+apt_http='' apt_https=''
+eval "$(apt-config shell apt_http Acquire::http::Proxy apt_https Acquire::https::Proxy)"
+proxies=()
+# apt's DIRECT is no proxy at all.
+[ -z "$apt_http" ] || [ "$apt_http" = DIRECT ] || proxies+=("http_proxy=$apt_http")
+[ -z "$apt_https" ] || [ "$apt_https" = DIRECT ] || proxies+=("https_proxy=$apt_https")
+
+# A root is whole once debootstrap has finished; one that a stopped run left half made is made
+# again.
 if [ ! -f "$root/.spirelle-root" ]; then
   say "making a $title root with debootstrap in $root"
   rm -rf "$root"
   mkdir -p "$work"
-  quietly debootstrap --variant=minbase --include=ca-certificates "$release" "$root" "$mirror" ||
-    unavailable "debootstrap could not make a $title root"
-  # The archive's suites of an installed system: the release, its updates and security's.
-  rm -f "$root/etc/apt/sources.list"
-  {
-    printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "${suites[*]}"
-    printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-    [ -z "$security" ] ||
-      printf '\nTypes: deb\nURIs: %s-security\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
-        "$mirror" "$security" /usr/share/keyrings/debian-archive-keyring.gpg
-  } >"$root/etc/apt/sources.list.d/debian.sources"
+  quietly env "${proxies[@]}" debootstrap --variant=minbase --include=ca-certificates "$release" \
+    "$root" "$mirror" || unavailable "debootstrap could not make a $title root from $mirror"
   # Packages installed there start no services.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
   touch "$root/.spirelle-root"
 fi
+# The archive's suites of an installed system, the release, its updates and security's, and the
+# proxy: written on every run, since this machine's may have changed.
+rm -f "$root/etc/apt/sources.list"
+{
+  printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "${suites[*]}"
+  printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
+  [ -z "$security" ] ||
+    printf '\nTypes: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+      "$security_mirror" "$security" /usr/share/keyrings/debian-archive-keyring.gpg
+} >"$root/etc/apt/sources.list.d/debian.sources"
+for proxy in "${proxies[@]}"; do
+  echo "Acquire::${proxy%%_proxy=*}::Proxy \"${proxy#*=}\";"
+done >"$root/etc/apt/apt.conf.d/99spirelle-proxy"
 
 # The tree as it is now, its build folders in the root kept for the next run.
 tree=$root/spirelle

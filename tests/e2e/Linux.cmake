@@ -71,7 +71,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   spirelle_e2e(e2e.storm storm Abuse)
   spirelle_e2e(e2e.memory storm Memory)
-  spirelle_e2e(e2e.environment environment)
+  spirelle_e2e(e2e.environment environment --version ${PROJECT_VERSION})
 endif()
 
 # The scripts that install the packages and configure the tests are checked on the plain
@@ -84,6 +84,7 @@ if(NOT SPIRELLE_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   spirelle_python_test(scripts.deps scripts.test_deps)
   spirelle_python_test(scripts.test_command scripts.test_test_command)
   spirelle_python_test(scripts.ctest_step scripts.test_ctest_step)
+  spirelle_python_test(scripts.debian_archive scripts.test_debian_archive)
   # What the documents name exists, and the environment table lists what the code reads.
   spirelle_python_test(scripts.documents scripts.test_documents --build-dir ${CMAKE_BINARY_DIR}
                        Documents)

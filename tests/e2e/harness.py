@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: MIT
 """What the end-to-end suites share beyond instruments/: running a suite as CTest expects, with
 the builds from its command line, a private X server for a class of tests, replayable seeds,
-the check that a paused viewer or page draws nothing, and the test build's three views that
-other builds' frames are held to, pixel by pixel."""
+the check that a paused viewer or page draws nothing, the test build's three views that
+other builds' frames are held to, pixel by pixel, and the viewer's --help held to its manual
+page."""
 import contextlib
 import dataclasses
 import os
+import pathlib
 import random
+import re
 import subprocess
 import sys
 import time
@@ -140,3 +143,73 @@ def replayable_seed():
     except BaseException as error:
         error.add_note(f"seed {seed}: STORM_SEED={seed} replays it")
         raise
+
+
+MANUAL = pathlib.Path(__file__).resolve().parents[2] / "data" / "spirelle.6.in"
+
+
+def _roff_text(line):
+    """A line of the manual page as it reads: a font macro's arguments joined as it joins them
+    (a quoted one whole), and roff's escapes for the minus sign, the multiplication sign and a
+    fixed space as text."""
+    if match := re.match(r"\.(B|I|BI|IB|BR|RB|IR|RI) (.*)", line):
+        words = [
+            quoted or word
+            for quoted, word in re.findall(r'"([^"]*)"|((?:\\ |\S)+)', match.group(2))
+        ]
+        # .B and .I set their words in one font, the others alternate two without a space.
+        line = (" " if len(match.group(1)) == 1 else "").join(words)
+    return line.replace("\\-", "-").replace("\\(mu", "×").replace("\\ ", " ")
+
+
+def _entries(body):
+    """Each tagged paragraph (.TP) of a section: its label in lower case, and its text up to its
+    first colon, comma or full stop, its first letter in lower case."""
+    entries = []
+    for i, line in enumerate(body):
+        if line == ".TP":
+            text = []
+            for following in body[i + 2:]:
+                if following.startswith("."):
+                    break
+                text.append(following)
+            clause = re.split(r"[:,.](?:\s|$)", " ".join(text), maxsplit=1)[0]
+            entries.append((_roff_text(body[i + 1]).lower(), clause[0].lower() + clause[1:]))
+    return entries
+
+
+def manual_summary():
+    """What --help must say, as the manual page says it: the synopsis's forms, the one-line
+    description, and the entries under CONTROLS and OPTIONS."""
+    sections, name = {}, None
+    for line in MANUAL.read_text().splitlines():
+        if line.startswith(".SH "):
+            name = line[4:].strip('"')
+            sections[name] = []
+        elif name and not line.startswith('.\\"'):
+            sections[name].append(line)
+    forms = "\n".join(sections["SYNOPSIS"]).split("\n.br\n")
+    return {
+        "synopsis": [" ".join(map(_roff_text, form.splitlines())) for form in forms],
+        "description": sections["NAME"][0].split(" \\- ", 1)[1],
+        "controls": _entries(sections["CONTROLS"]),
+        "options": _entries(sections["OPTIONS"]),
+    }
+
+
+def help_summary(text):
+    """The same parts of the viewer's --help: the forms after "Usage:" and "or:", the line after
+    them, and the entries of the "Controls:" and "Options:" blocks, each an indented label and
+    its text apart by two spaces or more."""
+    summary = {"synopsis": [], "controls": [], "options": []}
+    block = None
+    for line in text.splitlines():
+        if match := re.match(r"(?:Usage| +or): (.*)", line):
+            summary["synopsis"].append(match.group(1))
+        elif summary["synopsis"] and "description" not in summary:
+            summary["description"] = line
+        elif re.fullmatch(r"\w+:", line):
+            block = line[:-1].lower()
+        elif (match := re.match(r"  (\S.*?)  +(\S.*)$", line)) and block in summary:
+            summary[block].append((match.group(1).lower(), match.group(2)))
+    return summary

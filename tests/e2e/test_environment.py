@@ -1,13 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
-"""The viewer in a bad or unusual environment: no display, and GLUT's own command line."""
+"""The viewer in a bad or unusual environment: no display, its own two options, which need none,
+and GLUT's own command line."""
 import os
 import unittest
 
 from instruments.view import WINDOW
 from instruments.viewer import assert_no_sanitizer_report
 from instruments.xserver import Xvfb
-from tests.e2e.harness import run, run_tests
+from tests.e2e.harness import help_summary, manual_summary, run, run_tests
 
 
 class Environment(unittest.TestCase):
@@ -27,6 +28,20 @@ class Environment(unittest.TestCase):
                 self.assertGreater(result.returncode, 0)  # an exit status, not a signal
                 self.assertIn("failed to open display", result.stderr)
                 self.assertEqual(result.stdout, "")
+
+    def test_help_and_version_answer_without_a_display_as_the_manual_says(self):
+        for display in (None, ":4242"):
+            with self.subTest(display=display):
+                result = self.run_without_window(display, ["-iconic", "--version", "--help"])
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, f"spirelle {self.builds.version}\n", ""))
+                result = self.run_without_window(display, ["--help"])
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+        answered, manual = help_summary(result.stdout), manual_summary()
+        self.assertTrue(
+            answered.pop("description").lower().startswith(manual.pop("description")),
+            result.stdout)
+        self.assertEqual(answered, manual)
 
     def test_glut_parses_its_own_options(self):
         # GLUT's complaints about its own options prove that they reach it unchanged.
@@ -58,4 +73,4 @@ class Environment(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(("viewer", "counter"), Environment)
+    run_tests(("viewer", "counter", "version"), Environment)

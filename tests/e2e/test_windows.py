@@ -17,7 +17,7 @@ from instruments.wait import until
 from instruments.view import WINDOW
 from instruments.viewer import Viewer
 from instruments.xserver import WindowManager, Xvfb
-from tests.e2e.harness import run, run_tests
+from tests.e2e.harness import help_summary, manual_summary, run, run_tests
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # What Windows itself provides: the program must need no other DLL.
@@ -135,6 +135,21 @@ class Zip(unittest.TestCase):
         except AssertionError:
             self.fail_for_want_of_opengl(viewer)
         return viewer
+
+    def test_help_and_version_answer_without_a_display_as_the_manual_says(self):
+        program = self.unpacked_program()
+        env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        env["WINEDEBUG"] = "-all"
+
+        def answer(option):
+            result = run("wine", program, option, env=env, timeout=STARTUP_SECONDS, check=False)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return result.stdout.replace("\r\n", "\n")  # the C runtime's text mode
+
+        self.assertEqual(answer("--version"), f"spirelle {self.builds.version}\n")
+        answered, manual = help_summary(answer("--help")), manual_summary()
+        self.assertTrue(answered.pop("description").lower().startswith(manual.pop("description")))
+        self.assertEqual(answered, manual)
 
     def test_draws_the_galaxy_pauses_and_quits(self):
         with Xvfb() as xvfb:

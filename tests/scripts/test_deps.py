@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
-"""scripts/deps.sh against a stand-in apt-get whose security index is broken, with no network."""
+"""scripts/deps.sh against a stand-in apt-get whose security index is broken, with no network;
+and what it refuses before it runs apt-get at all."""
 import os
 import pathlib
 import stat
@@ -46,21 +47,21 @@ class Deps(unittest.TestCase):
             path.chmod(path.stat().st_mode | stat.S_IXUSR)
         self.log, self.pauses = self.dir / "apt.log", self.dir / "pauses"
 
-    def deps(self, mode, part="windows-test"):
+    def deps(self, mode, *arguments):
         env = dict(os.environ,
                    PATH=f"{self.dir}:{os.environ['PATH']}",
                    MODE=mode,
                    LOG=str(self.log),
                    PAUSES=str(self.pauses),
                    SPIRELLE_APT_STAMP=str(self.dir / "stamp"))
-        return run("bash", str(DEPS), part, env=env, timeout=60, check=False)
+        return run("bash", str(DEPS), *arguments, env=env, timeout=60, check=False)
 
     def calls(self, verb):
         lines = self.log.read_text().splitlines() if self.log.exists() else []
         return [line for line in lines if line.split()[-1] == verb or f" {verb} " in line]
 
     def test_a_broken_index_is_a_warning_and_the_main_release_the_fallback(self):
-        result = self.deps("target")
+        result = self.deps("target", "windows-test")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr.splitlines(), [
             "deps: warning: apt-get update could not fetch bookworm-security/main i386 Packages"
@@ -83,7 +84,7 @@ class Deps(unittest.TestCase):
         self.assertEqual(len(self.calls("update")), 0)
 
     def test_an_install_that_fails_after_the_fallback_names_its_packages(self):
-        result = self.deps("never")
+        result = self.deps("never", "windows-test")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(
             result.stderr.splitlines()[-1],
@@ -94,8 +95,16 @@ class Deps(unittest.TestCase):
         self.assertNotIn("192.0.2.1", result.stdout + result.stderr)
         self.assertNotIn("mirror.invalid", result.stdout + result.stderr)
 
+    def test_refuses_a_mode_or_architecture_it_does_not_know_before_apt_get(self):
+        for arguments in ([], ["cross-foo"], ["viewer-s390x"], ["run", "--bogus"], ["run", "run"]):
+            with self.subTest(arguments=arguments):
+                result = self.deps("installed", *arguments)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertFalse(self.log.exists())
+                self.assertRegex(result.stderr, r"^usage: \S*deps\.sh run\|.*\(ARCH: arm64 ")
+
     def test_nothing_missing_runs_no_apt_get(self):
-        result = self.deps("installed")
+        result = self.deps("installed", "windows-test")
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
         self.assertFalse(self.log.exists())
 

@@ -1,11 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """The documents against the tree: README.md and docs/*.md. Each relative link and anchor must
-resolve; each path in backticks must name a file or folder of the tree; a script must be named
-with flags that its usage accepts; a preset, CTest test or label must exist; and the table of
-environment variables in docs/testing.md must list exactly those that the code reads. It checks
-names, not sentences: whether a claim is true is for the reader."""
+resolve; each path in backticks must name a file or folder of the tree; each script's "Usage:"
+line must be the usage it prints, and a script must be named with options that its usage gives
+and its code reads; a preset, CTest test or label must exist; the table of environment
+variables in docs/testing.md must list exactly those that the code reads; and no test count
+may stand outside the dated record, docs/performance.md. It checks names and figures, not
+sentences: whether a claim is true is for the reader."""
 import argparse
+import functools
 import json
 import os
 import pathlib
@@ -31,6 +34,10 @@ ARGUMENTS, UNITTEST_ARGUMENTS = _parser.parse_known_args()
 SKIPPED_FOLDERS = re.compile(r"^(build.*|dist|node_modules|\..*|__pycache__)$")
 # The top folders of an installed layout (FHS), under the prefix or the root: not the tree's.
 INSTALLED = {"bin", "sbin", "lib", "include", "share", "etc", "usr", "var"}
+# The one document where figures of a day belong, each with its day, commit, machine and command.
+RECORD = ROOT / "docs" / "performance.md"
+# A count of tests or of their results: "405 passed", "12 skipped", "110 unit tests".
+TEST_COUNT = re.compile(r"\b\d[\d,]* (?:passed|failed|skipped\b|(?:[\w-]+ ){0,2}tests?\b)")
 # Environment variables that POSIX defines for every program, not this project's own.
 POSIX_VARIABLES = {"PATH", "HOME", "TERM", "TMPDIR", "TZ", "LANG", "LC_ALL", "USER", "SHELL", "PWD"}
 
@@ -120,12 +127,29 @@ class Names:
                     self.cases.add(f"{current}.{match.group(1)}")
 
     @staticmethod
-    def usage(script):
-        """The text of a script's usage: its "Usage:" comment, with the lines that continue
-        it, or the usage message of a Python script."""
+    def scripts():
+        """The executable scripts, but run.sh, whose arguments all go to the viewer."""
+        return sorted(path.name for path in (ROOT / "scripts").iterdir()
+                      if os.access(path, os.X_OK) and path.name != "run.sh")
+
+    @staticmethod
+    def written_usage(script):
+        """A script's usage as its header gives it: the "Usage:" line of its comment, or of a
+        Python script's docstring, with the lines that continue it; whitespace collapsed."""
         text = (ROOT / "scripts" / script).read_text()
-        match = re.search(r"^# Usage:.*(\n#  .*)*", text, re.M) or re.search(r"usage: .*", text)
-        return match.group(0) if match else ""
+        match = re.search(r"^(?:# )?Usage: (.*(?:\n#?  +\S.*)*)", text, re.M)
+        return " ".join(match.group(1).replace("\n#", " ").split()) if match else ""
+
+    @staticmethod
+    @functools.cache
+    def usage(script):
+        """The usage that a script prints when it refuses an argument (which it does before it
+        changes anything); whitespace collapsed. For run.sh, its header's."""
+        if script == "run.sh" or not os.access(ROOT / "scripts" / script, os.X_OK):
+            return Names.written_usage(script)
+        result = run("scripts/" + script, "--no-such-option", cwd=ROOT, timeout=60, check=False)
+        match = re.match(r"usage: (.*)", result.stderr, re.S)
+        return " ".join(match.group(1).split()) if result.returncode == 2 and match else ""
 
     @staticmethod
     def variables_read():
@@ -163,9 +187,9 @@ class Documents(unittest.TestCase):
         return f"{path.relative_to(ROOT)}:{line}"
 
     def present(self, text):
-        """A document as it describes the tree now: without its "Earlier measurements", the
-        history of builds and commands that the tree no longer has."""
-        return re.sub(r"(?ms)^## Earlier measurements$.*?(?=^## |\Z)",
+        """A document as it describes the tree now: without the dated record's "Earlier builds",
+        figures of builds and commands that the tree no longer has."""
+        return re.sub(r"(?ms)^## Earlier builds$.*?(?=^## |\Z)",
                       lambda gone: "\n" * gone.group(0).count("\n"), text)
 
     def test_links_and_anchors_resolve(self):
@@ -199,6 +223,42 @@ class Documents(unittest.TestCase):
                     found = [base / word for base in (ROOT, path.parent) if (base / word).exists()]
                     if not found or (word.endswith("/") and not found[0].is_dir()):
                         faults.append(f"{self.where(path, line)}: not in the tree: {word}")
+        self.assertNoFaults(faults)
+
+    def test_each_scripts_usage_line_is_the_usage_it_prints(self):
+        faults = []
+        for script in self.names.scripts():
+            written, printed = self.names.written_usage(script), self.names.usage(script)
+            # A header may wrap its usage anywhere, even inside a word list ("web|\n# web-test").
+            if re.sub(r"\s", "", written) != re.sub(r"\s", "", printed):
+                faults.append(f"scripts/{script}: its header says\n  {written}\nit prints\n  "
+                              f"{printed}")
+        self.assertNoFaults(faults)
+
+    def test_each_option_a_usage_gives_is_read_by_its_script(self):
+        faults = []
+        for script in self.names.scripts():
+            # The code without its comments and the usage's own text ("$0 ..." in a shell
+            # script, "usage: {argv[0]} ..." in Python).
+            code = "\n".join(line for line in (ROOT / "scripts" / script).read_text().splitlines()
+                             if not re.match(r"\s*#", line)
+                             and not re.search(r'"\$0 |\{(?:sys\.)?argv\[0\]\}', line))
+            for option in set(re.findall(r"(?<![\w-])--?[a-z][\w-]*", self.names.usage(script))):
+                if not re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(option), code):
+                    faults.append(f"scripts/{script}: its usage gives {option}, its code never "
+                                  "reads it")
+        self.assertNoFaults(faults)
+
+    def test_no_test_count_outside_the_dated_record(self):
+        faults = []
+        for path, text in self.texts.items():
+            if path == RECORD:
+                continue
+            for match in TEST_COUNT.finditer(text):
+                line = text.count("\n", 0, match.start()) + 1
+                faults.append(
+                    f"{self.where(path, line)}: \"{match.group(0)}\" is a figure of a day: "
+                    "it belongs in docs/performance.md, with its day and commit")
         self.assertNoFaults(faults)
 
     def test_scripts_are_named_with_flags_they_accept(self):

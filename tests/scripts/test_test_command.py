@@ -14,6 +14,29 @@ import unittest
 from tests.e2e.harness import run, run_suite
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+# Arguments that each executable script accepts as its first, so that the unknown argument
+# after them is refused for itself; None for a script that takes none. Each is one it would act
+# on, so nothing may run before the whole command line has been read.
+KNOWN_FIRST = {
+    "bench-web.sh": ["--trace"],
+    "bench.sh": ["--rounds", "3"],
+    "build-cross.sh": ["--test", "arm64"],
+    "build-web.sh": ["--test"],
+    "build-windows.sh": ["--test"],
+    "check-reproducible.sh": ["source"],
+    "ctest-step.py": ["--report", "report.txt"],
+    "debian-archive.py": None,
+    "deps.sh": ["run"],
+    "lint.sh": ["--fix"],
+    "make-animation.sh": ["90"],
+    "make-icons.sh": None,
+    "release.sh": None,
+    "serve-web.sh": ["8480"],
+    "soak-tests.sh": ["--load", "desktop"],
+    "sweep-trig.sh": ["2"],
+    "test-debian.sh": ["trixie"],
+    "test.sh": ["--quick"],
+}
 
 
 def listed_tests(folder):
@@ -55,10 +78,13 @@ class TestCommand(unittest.TestCase):
         scripts = sorted(
             path.name for path in (ROOT / "scripts").iterdir()
             if path.suffix in (".sh", ".py") and os.access(path, os.X_OK) and path.name != "run.sh")
-        self.assertLessEqual({"test.sh", "ctest-step.py"}, set(scripts))
+        self.assertEqual(sorted(KNOWN_FIRST), scripts)
         before = tree_state()
         for script in scripts:
-            for arguments in (["--no-such-option"], ["--no-such-option", "all"]):
+            tries = [["--no-such-option"], ["--no-such-option", "all"]]
+            if KNOWN_FIRST[script] is not None:
+                tries.append(KNOWN_FIRST[script] + ["--no-such-option"])
+            for arguments in tries:
                 with self.subTest(script=script, arguments=arguments):
                     result = run("scripts/" + script, *arguments, cwd=ROOT, timeout=60, check=False)
                     self.assertEqual(result.returncode, 2, result.stderr)
