@@ -4,6 +4,7 @@
 #include "handlers.h"
 
 #include "input.h"
+#include "screen_scale.h"
 #include "view_state.h"
 
 #include "window_library.h"
@@ -23,6 +24,8 @@ static_assert(windowStates::hidden == GLUT_HIDDEN &&
 namespace {
 // Whether the window can be seen, as GLUT last reported it; it opens to be seen.
 bool windowSeen = true;
+// The screen's scale; the input rules take the pointer in the pixels of a window at scale 1.
+ScreenScale pointerScale;
 
 void carryOut(InputEffect effect)
 {
@@ -56,9 +59,19 @@ void keyboard(unsigned char key, int, int) { carryOut(keyPressed(viewState, key)
 
 void special(int key, int, int) { carryOut(specialKeyPressed(viewState, key)); }
 
-void mouse(int button, int state, int x, int y) { buttonChanged(viewState, button, state, x, y); }
+void mouse(int button, int state, int x, int y)
+{
+    buttonChanged(viewState, button, state, pointerPosition(x, pointerScale),
+                  pointerPosition(y, pointerScale));
+}
 
-void motion(int x, int y) { carryOut(pointerDragged(viewState, x, y)); }
+void motion(int x, int y)
+{
+    carryOut(pointerDragged(viewState, pointerPosition(x, pointerScale),
+                            pointerPosition(y, pointerScale)));
+}
+
+void scalePointer(ScreenScale scale) { pointerScale = scale; }
 
 // Hidden or fully covered, the viewer rests in GLUT's event loop: no idle calls, no ticks.
 void windowStatus(int state)

@@ -6,15 +6,17 @@
 #include "frame.h"
 #include "handlers.h"
 #include "replaceable.h"
+#include "screen_scale.h"
 
 #include "window_library.h"
 
 namespace {
-void openWindow(int* argc, char** argv)
+void openWindow(int* argc, char** argv, ScreenScale scale)
 {
     glutInit(argc, argv);  // GLUT takes its own options from the whole command line
-    glutInitWindowPosition(10, 10);
-    glutInitWindowSize(480, 240);
+    const WindowPlacement placement = windowPlacement(scale);
+    glutInitWindowPosition(placement.x, placement.y);
+    glutInitWindowSize(placement.width, placement.height);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("Spirelle");
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -45,7 +47,10 @@ int main(int argc, char** argv)
         return 0;
     }
     holdHeapAcrossFrames();
-    openWindow(&argc, argv);
+    // Read before glutInit, which takes its own options out of argv.
+    const ScreenScale scale = screenScale(argc, argv);
+    scalePointer(scale);
+    openWindow(&argc, argv, scale);
     installHandlers();
     glutMainLoop();
     return 0;

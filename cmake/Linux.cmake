@@ -5,6 +5,10 @@
 if(SPIRELLE_VIEWER)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
   find_package(GLUT REQUIRED)
+  # The screen's scale is read from the X display's resources through Xlib, on which freeglut
+  # itself runs.
+  find_package(X11 REQUIRED)
+  set(SPIRELLE_WINDOW_SYSTEM X11::X11)
 endif()
 
 # 32-bit x86 compilers default to x87 maths, whose 80-bit intermediates the fast star

@@ -22,13 +22,15 @@ function(spirelle_program target)
 endfunction()
 
 macro(spirelle_install)
-  # The icon and version information that Explorer shows, compiled in by windres.
+  # The icon and version information that Explorer shows, and the manifest by which Windows
+  # knows the program follows the system's dots per inch, compiled in by windres.
   enable_language(RC)
   set(SPIRELLE_ICON ${PROJECT_SOURCE_DIR}/data/icons/spirelle.ico)
+  set(SPIRELLE_MANIFEST ${PROJECT_SOURCE_DIR}/data/windows/spirelle.manifest)
   configure_file(data/windows/spirelle.rc.in spirelle.rc @ONLY)
   target_sources(spirelle PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/spirelle.rc)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/spirelle.rc PROPERTIES
-                              OBJECT_DEPENDS ${SPIRELLE_ICON})
+                              OBJECT_DEPENDS "${SPIRELLE_ICON};${SPIRELLE_MANIFEST}")
 
   # The notices of what the program holds, made from the map of its link (cmake/notices.py),
   # which leaves the program as it is.

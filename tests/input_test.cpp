@@ -1,12 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// Tests of what the tick, the keys and the mouse do to the view state.
+// Tests of what the tick, the keys and the mouse do to the view state, and of how the window
+// and the pointer follow the screen's scale.
 #include "input.h"
+#include "screen_scale.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 TEST(Input, FreshViewerStartsRunningAtTickZero)
 {
@@ -175,6 +182,72 @@ TEST(Input, OtherButtonsNeitherStartNorEndADrag)
     EXPECT_TRUE(state.dragging);
     EXPECT_EQ(pointerDragged(state, 15, 10), InputEffect::redisplay);
     EXPECT_EQ(state.angleY, 5.0f);
+}
+
+// The window and the pointer follow the screen's scale: the window's pixels are the screen's,
+// the view and the degrees of a drag those of a 480 × 240 window.
+TEST(ScreenScale, XftDpiGivesTheScaleWithinOneToEight)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"192", 192},    {" 120\t", 120}, {"96.", 96},  {"143.5", 144},
+        {"144.49", 144}, {"767.5", 768},  {"769", 768}, {"99999999999999999999", 768}};
+    for (const auto& [value, dpi] : cases) {
+        EXPECT_EQ(scaleOfXftDpi(value).dpi, dpi) << '"' << value << '"';
+    }
+    // Below 96, or no number of dots: scale 1.
+    for (const char* value :
+         {"72", "-192", "+192", ".5", "", " ", "nan", "192dpi", "0x60", "1 92", "1e3", "1.2.3"}) {
+        EXPECT_EQ(scaleOfXftDpi(value), ScreenScale{}) << '"' << value << '"';
+    }
+    EXPECT_EQ(scaleOfDpi(95).dpi, 96);
+    EXPECT_EQ(scaleOfDpi(std::numeric_limits<int>::max()).dpi, 768);
+}
+
+TEST(ScreenScale, WindowOpensAtTenTenAnd480By240TimesTheScaleFramedAlike)
+{
+    EXPECT_EQ(windowPlacement({96}), (WindowPlacement{10, 10, 480, 240}));
+    EXPECT_EQ(windowPlacement({192}), (WindowPlacement{20, 20, 960, 480}));
+    EXPECT_EQ(windowPlacement({144}), (WindowPlacement{15, 15, 720, 360}));
+    EXPECT_EQ(windowPlacement({120}), (WindowPlacement{13, 13, 600, 300}));  // 12.5 rounds up
+    EXPECT_EQ(windowPlacement({97}), (WindowPlacement{10, 10, 486, 243}));
+    // At every scale: twice as wide as high, within half a pixel of 240 times the scale, and
+    // a drag across the width turns the disc by 480 degrees.
+    for (int dpi = standardDpi; dpi <= largestDpi; ++dpi) {
+        const WindowPlacement placement = windowPlacement({dpi});
+        EXPECT_EQ(placement.width, 2 * placement.height) << dpi;
+        EXPECT_LE(std::abs(2 * placement.height - 5 * dpi), 1) << dpi;
+        EXPECT_EQ(pointerPosition(placement.width, {dpi}) - pointerPosition(0, {dpi}), 480) << dpi;
+    }
+}
+
+TEST(ScreenScale, PointerPositionsAreTheWindowsPixelsOverTheScaleRoundedDown)
+{
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    for (int pixels : {lowest, -1, 0, 1, highest}) {
+        EXPECT_EQ(pointerPosition(pixels, {}), pixels);
+    }
+    // At scales 2 and 1.5; to the left of the window and above it, downwards too.
+    const int pixels[] = {1, 2, 3, 719, 959, -1, -2, -3, lowest, highest};
+    const int atTwo[] = {0, 1, 1, 359, 479, -1, -1, -2, lowest / 2, highest / 2};
+    const int atOneAndAHalf[] = {0, 1, 2, 479, 639, -1, -2, -2, -1431655766, 1431655764};
+    for (std::size_t i = 0; i < std::size(pixels); ++i) {
+        EXPECT_EQ(pointerPosition(pixels[i], {192}), atTwo[i]) << pixels[i];
+        EXPECT_EQ(pointerPosition(pixels[i], {144}), atOneAndAHalf[i]) << pixels[i];
+    }
+}
+
+TEST(ScreenScale, TheDisplayIsTheOneGlutsOptionsName)
+{
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"spirelle"}, nullptr},
+        {{"spirelle", "-display", ":3", "-iconic", "-display", "host:4.0"}, "host:4.0"},
+        {{"spirelle", "-geometry", "-display", ":5"}, nullptr},  // a geometry, to GLUT
+        {{"spirelle", "plain", "-display"}, nullptr},
+        {{"spirelle", "--display", ":6"}, nullptr}};
+    for (const auto& [argv, display] : cases) {
+        EXPECT_STREQ(displayOption(static_cast<int>(argv.size()), argv.data()), display);
+    }
 }
 
 #ifdef __EMSCRIPTEN__

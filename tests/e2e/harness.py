@@ -87,6 +87,13 @@ class OnPrivateX(unittest.TestCase):
         cls.addClassCleanup(cls.xvfb.close)
 
 
+def set_x_resources(display, resources):
+    """Gives the display's screen these X resources, as xrdb does: the root window's property
+    RESOURCE_MANAGER, which a program reads as it connects."""
+    run("xprop", "-display", display, "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+        "RESOURCE_MANAGER", resources)
+
+
 def assert_draws_nothing(frames, seconds=0.3):
     """Only time can show that nothing happens: once its inputs are handled, a paused viewer
     or page draws no frame in 0.3 s, where a running one draws dozens (an emulated one draws

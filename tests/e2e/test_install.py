@@ -14,11 +14,11 @@ from instruments.xserver import Xvfb
 from tests.e2e.harness import run, run_tests
 
 ICON_SIZES = (48, 128, 256)
-# The libraries the viewer links: C library, freeglut, GLU and GL (through GLVND), and on
-# armhf GCC's support library (unwinding, 64-bit integers to float).
+# The libraries the viewer links: C library, freeglut, GLU and GL (through GLVND), Xlib (which
+# freeglut needs too), and on armhf GCC's support library (unwinding, 64-bit integers to float).
 RUNTIME_PACKAGES = {
     "libc6", "libglut3.12", "libglu1-mesa", "libglu1", "libglx0", "libopengl0", "libgl1",
-    "libgcc-s1"
+    "libx11-6", "libgcc-s1"
 }
 
 

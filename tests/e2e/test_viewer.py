@@ -4,9 +4,10 @@
 import math
 import time
 
-from instruments.view import WINDOW, View
-from instruments.xserver import WindowManager, covering_window
-from tests.e2e.harness import OnPrivateX, assert_paused, run_tests
+from instruments.view import WINDOW, View, f32
+from instruments.xserver import WindowManager, Xvfb, covering_window
+from tests.e2e.harness import (OnPrivateX, assert_paused, differing_pixels, run_tests,
+                               set_x_resources)
 from tests.vectors.star_vectors import field
 
 WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
@@ -16,8 +17,8 @@ X, Y = WINDOW[0] // 2, WINDOW[1] // 2
 
 class ViewerTest(OnPrivateX):
 
-    def start(self, binary="viewer", spy=False, **kwargs):
-        viewer = self.builds.viewer_on(self.xvfb,
+    def start(self, binary="viewer", spy=False, xvfb=None, **kwargs):
+        viewer = self.builds.viewer_on(xvfb or self.xvfb,
                                        getattr(self.builds, binary),
                                        preload=self.builds.spy if spy else None,
                                        **kwargs)
@@ -68,6 +69,38 @@ class Window(ViewerTest):
         # The same scale in both: the visible height does not change.
         self.assertAlmostEqual(max(ys) - min(ys), height, delta=2)
         self.assertQuits(viewer)
+
+    def test_follows_the_screens_scale_framed_and_turned_as_at_scale_one(self):
+        # The resource that desktops set for their scale: 192 dots per inch at 200%.
+        view = View(tick=500, zoom=f32(0.6), angle_x=-30.0, angle_y=-100.0, animating=False)
+        for dpi in (192, 144):
+            scale = dpi / 96
+            size = (int(WINDOW[0] * scale), int(WINDOW[1] * scale))
+            with self.subTest(dpi=dpi), Xvfb() as scaled_screen:
+                set_x_resources(scaled_screen.display, f"Xft.dpi:\t{dpi}\n")
+                viewer = self.start(binary="probe",
+                                    xvfb=scaled_screen,
+                                    env={"SPIRELLE_TEST_VIEW": view.text()})
+                corner = int(10 * scale)
+                self.assertEqual(viewer.geometry(), ("Spirelle", (corner, corner), size))
+                # 120 pixels across and down, by way of one pixel that is less than one at
+                # scale 1: a degree for each scale pixels.
+                x, y = size[0] // 2, size[1] // 2
+                viewer.drag(1, [(x, y), (x + 1, y + 1), (x + 120, y + 120)])
+                scaled = viewer.settled_screenshot()
+                self.assertQuits(viewer)
+                turned = View.parse(viewer.stderr)
+                self.assertEqual(turned, view.turned(120 / scale, 120 / scale))
+
+                # The same view at scale 1, its window resized to the same size.
+                viewer = self.start(binary="probe", env={"SPIRELLE_TEST_VIEW": turned.text()})
+                self.assertEqual(viewer.geometry()[1:], ((10, 10), WINDOW))
+                viewer.resize(*size)
+                plain = viewer.settled_screenshot()
+                self.assertQuits(viewer)
+                self.assertEqual((scaled.width, scaled.height), size)
+                self.assertEqual(differing_pixels(scaled.pixels, plain.pixels, size[0])[:5], [])
+                self.assertGreater(len(scaled.lit()), 3000)
 
     def test_escape_ends_with_status_zero_and_prints_nothing(self):
         viewer = self.start()

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """The Windows program: how it was built, then its zip unpacked and run under Wine on Xvfb."""
+import contextlib
 import glob
 import os
 import re
@@ -9,6 +10,7 @@ import struct
 import subprocess
 import time
 import unittest
+import xml.etree.ElementTree
 import zipfile
 
 import pefile
@@ -44,6 +46,27 @@ def steady_screenshot(viewer, interval=0.5, timeout=60.0):
     return shots[-1]
 
 
+@contextlib.contextmanager
+def wine_dpi(dpi):
+    """The Wine prefix's system dots per inch, as Windows and winecfg keep them (LogPixels of
+    the user's desktop), while the context lasts; then as they were."""
+    key = r"HKCU\Control Panel\Desktop"
+    before = re.search(r"LogPixels\s+REG_DWORD\s+(0x[0-9a-f]+)",
+                       run("wine", "reg", "query", key, "/v", "LogPixels", check=False).stdout)
+
+    def set_to(value):
+        run("wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(value), "/f")
+
+    set_to(dpi)
+    try:
+        yield
+    finally:
+        if before:
+            set_to(int(before.group(1), 16))
+        else:
+            run("wine", "reg", "delete", key, "/v", "LogPixels", "/f")
+
+
 class Binary(unittest.TestCase):
 
     def test_a_32_bit_console_program_that_needs_only_windows(self):
@@ -70,7 +93,7 @@ class Binary(unittest.TestCase):
         self.assertLessEqual({"___glutInitWithExit", "___glutCreateWindowWithExit"}, undefined)
         self.assertFalse({"_glutInit", "_glutCreateWindow"} & undefined)
 
-    def test_carries_the_galaxy_icon_and_its_version(self):
+    def test_carries_the_galaxy_icon_its_version_and_its_dpi_awareness(self):
         program = pefile.PE(self.builds.viewer)
         strings = {
             key.decode(): value.decode()
@@ -102,6 +125,15 @@ class Binary(unittest.TestCase):
             struct.unpack_from("<B", header, 6 + 14 * i)[0] or 256 for i in range(count))
         self.assertEqual(listed, sizes)
         self.assertEqual(len(resources[pefile.RESOURCE_TYPE["RT_ICON"]].directory.entries), count)
+
+        # The manifest Windows reads as it starts the program (number 1): aware of the system's
+        # dots per inch, so that Windows leaves its window unstretched.
+        (manifest, ) = resources[pefile.RESOURCE_TYPE["RT_MANIFEST"]].directory.entries
+        self.assertEqual(manifest.id, 1)
+        data = manifest.directory.entries[0].data.struct
+        root = xml.etree.ElementTree.fromstring(program.get_data(data.OffsetToData, data.Size))
+        aware = root.findall(".//{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+        self.assertEqual([element.text for element in aware], ["true"])
 
 
 class Zip(unittest.TestCase):
@@ -171,6 +203,14 @@ class Zip(unittest.TestCase):
             viewer.keys("Right")
             self.assertNotEqual(steady_screenshot(viewer, interval=2), still,
                                 "Right does not change the picture")
+            self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)
+
+    def test_at_192_dots_per_inch_the_window_is_twice_as_large(self):
+        # Wine tells every program the system's dots per inch, aware or not: here the size shows
+        # the scale read and followed, and the manifest (above) what Windows itself reads.
+        with wine_dpi(192), Xvfb() as xvfb:
+            viewer = self.start(xvfb)
+            self.assertEqual(viewer.geometry()[2], (2 * WINDOW[0], 2 * WINDOW[1]))
             self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)
 
     def test_minimised_it_rests_and_restored_goes_on(self):
