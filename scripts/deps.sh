@@ -13,7 +13,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-build=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev python3)
+build=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libgtest-dev python3)
 run=(xvfb x11-utils xdotool imagemagick)
 # The window manager that the tests of a minimised or covered window run the viewer under.
 window_manager=(openbox)
@@ -58,7 +58,7 @@ case "$1" in
   viewer-*)
     arch=${1#viewer-}
     [ -n "${has_viewer[$arch]:-}" ] || usage
-    want=("freeglut3-dev:$arch" "libglu1-mesa-dev:$arch" "libgl1-mesa-dri:$arch"
+    want=("freeglut3-dev:$arch" "libglu1-mesa-dev:$arch" "libx11-dev:$arch" "libgl1-mesa-dri:$arch"
       "${build[@]}" "${run[@]}" "${window_manager[@]}" "${install[@]}")
     ;;
   run) want=("${build[@]}" "${run[@]}") ;;
