@@ -19,8 +19,9 @@ import pathlib
 import re
 import sys
 
-# The schemes that debootstrap can fetch from, as apt does.
-FETCHABLE = re.compile(r"^(https?|ftp|file):")
+# The schemes that debootstrap and then the root's own apt can fetch from. A file: archive is
+# not one: the root cannot see the machine's folders.
+FETCHABLE = re.compile(r"^(https?|ftp):")
 
 
 @dataclasses.dataclass

@@ -22,6 +22,7 @@ _spec.loader.exec_module(archive)
 ONE_LINE = """\
 # deb http://commented.invalid/debian bookworm main
 deb cdrom:[Debian GNU/Linux 12]/ bookworm main
+deb file:/srv/debian bookworm main
 deb-src http://sources.invalid/debian bookworm main
 deb [ arch=amd64 signed-by=/usr/share/keyrings/k.gpg ] http://mirror.invalid/debian/ bookworm main
 deb http://mirror.invalid/debian-security bookworm-security main  # security
@@ -53,8 +54,8 @@ class Archive(unittest.TestCase):
         for name, entries in (("one-line", archive.one_line_entries(ONE_LINE)),
                               ("deb822", archive.deb822_entries(DEB822))):
             with self.subTest(form=name):
-                # Comments, source entries, disabled ones and what debootstrap cannot fetch
-                # are passed over; a trailing slash goes.
+                # Comments, source entries, disabled ones and what the root cannot fetch (a
+                # disc, a folder of this machine) are passed over; a trailing slash goes.
                 self.assertEqual(archive.archive_for(entries, "bookworm"),
                                  "http://mirror.invalid/debian")
                 self.assertEqual(archive.archive_for(entries, "trixie"), None)
