@@ -130,7 +130,7 @@ class Names:
     def scripts():
         """The executable scripts, but run.sh, whose arguments all go to the viewer."""
         return sorted(path.name for path in (ROOT / "scripts").iterdir()
-                      if os.access(path, os.X_OK) and path.name != "run.sh")
+                      if path.is_file() and os.access(path, os.X_OK) and path.name != "run.sh")
 
     @staticmethod
     def written_usage(script):
