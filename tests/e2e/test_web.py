@@ -470,9 +470,9 @@ class Page(unittest.TestCase):
 
 class PageStorm:
     """A seeded storm of input through the page, in bursts, each replayed on the model
-    (instruments.view.PageInput) and the page's view held to the model's after it. Its first
-    burst is a one-finger drag that a second finger lands in the middle of. A burst that needs
-    what the engine's driver cannot send is left out, and the storm says which were."""
+    (instruments.view.PageInput) and the page's view held to the model's after it. A few fixed
+    bursts open it (run's openings); a burst that needs what the engine's driver cannot send is
+    left out, and the storm says which were."""
     KEYS = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Home", "PageDown"]
     BUTTONS = {
         "Zoom out": "ArrowUp", "Zoom in": "ArrowDown", "Slower": "ArrowLeft",
@@ -530,9 +530,9 @@ class PageStorm:
                              "burst %d, %s: the page's view is not the model's" % (burst, kind))
             test.assertEqual(self.page.evaluate("[scrollX, scrollY, visualViewport.scale]"),
                              [0, 0, 1], "burst %d, %s: the page moved" % (burst, kind))
-            # Chromium may make a touch uncancelable (seen once in full screen after a hidden
-            # tab, with nothing else differing) and says it ignored the page's cancel: its
-            # notice, not the page's error; the view is held to the model all the same.
+            # Chromium may make a touch uncancelable (seen in full screen after a hidden tab)
+            # and says it ignored the page's cancel: its notice, not the page's error; the
+            # view is held to the model all the same.
             errors = [e for e in self.page.errors() if "Ignored attempt to cancel a touch" not in e]
             test.assertEqual(errors, [], "burst %d, %s" % (burst, kind))
         test.assertIsNone(test.exit_status())
