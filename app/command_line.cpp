@@ -1,36 +1,39 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// The --help and --version rules and texts.
+// The command line's one reading, and the --help and --version texts.
 #include "command_line.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 // GLUT's options that take the next argument as their value.
-bool takesValue(const char* argument)
+bool takesValue(std::string_view argument)
 {
-    return std::strcmp(argument, "-display") == 0 || std::strcmp(argument, "-geometry") == 0;
+    return argument == "-display" || argument == "-geometry";
 }
 }  // namespace
 
-CommandLineAnswer commandLineAnswer(int argc, const char* const* argv)
+CommandLine readCommandLine(int argc, const char* const* argv)
 {
+    CommandLine line;
+    bool viewersOptions = true;  // until "--"; GLUT reads its own options on past it
     for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--") == 0) {
-            break;
-        }
-        if (std::strcmp(argument, "--help") == 0) {
-            return CommandLineAnswer::help;
-        }
-        if (std::strcmp(argument, "--version") == 0) {
-            return CommandLineAnswer::version;
-        }
+        const std::string_view argument = argv[i];
         if (takesValue(argument)) {
-            ++i;
+            if (++i < argc && argument == "-display") {
+                line.display = argv[i];
+            }
+        } else if (!viewersOptions || line.answer != CommandLineAnswer::none) {
+            continue;
+        } else if (argument == "--") {
+            viewersOptions = false;
+        } else if (argument == "--help") {
+            line.answer = CommandLineAnswer::help;
+        } else if (argument == "--version") {
+            line.answer = CommandLineAnswer::version;
         }
     }
-    return CommandLineAnswer::none;
+    return line;
 }
 
 // Each control and option says what its entry in the manual page says first; a test holds the

@@ -24,8 +24,12 @@ static_assert(windowStates::hidden == GLUT_HIDDEN &&
 namespace {
 // Whether the window can be seen, as GLUT last reported it; it opens to be seen.
 bool windowSeen = true;
-// The screen's scale; the input rules take the pointer in the pixels of a window at scale 1.
-ScreenScale pointerScale;
+// The screen's scale, read as the window opened.
+ScreenScale screen;
+
+// The input rules take the pointer in the view's pixels.
+int viewX(int x) { return viewPixel(x, pointerScale(screen).across); }
+int viewY(int y) { return viewPixel(y, pointerScale(screen).down); }
 
 void carryOut(InputEffect effect)
 {
@@ -61,17 +65,12 @@ void special(int key, int, int) { carryOut(specialKeyPressed(viewState, key)); }
 
 void mouse(int button, int state, int x, int y)
 {
-    buttonChanged(viewState, button, state, pointerPosition(x, pointerScale),
-                  pointerPosition(y, pointerScale));
+    buttonChanged(viewState, button, state, viewX(x), viewY(y));
 }
 
-void motion(int x, int y)
-{
-    carryOut(pointerDragged(viewState, pointerPosition(x, pointerScale),
-                            pointerPosition(y, pointerScale)));
-}
+void motion(int x, int y) { carryOut(pointerDragged(viewState, viewX(x), viewY(y))); }
 
-void scalePointer(ScreenScale scale) { pointerScale = scale; }
+void scalePointer(ScreenScale scale) { screen = scale; }
 
 // Hidden or fully covered, the viewer rests in GLUT's event loop: no idle calls, no ticks.
 void windowStatus(int state)

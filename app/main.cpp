@@ -41,14 +41,14 @@ void installHandlers()
 int main(int argc, char** argv)
 {
     // Answered before GLUT starts, which would want a display.
-    if (const CommandLineAnswer answer = commandLineAnswer(argc, argv);
-        answer != CommandLineAnswer::none) {
-        writeAnswer(stdout, answer, SPIRELLE_VERSION);
+    const CommandLine line = readCommandLine(argc, argv);
+    if (line.answer != CommandLineAnswer::none) {
+        writeAnswer(stdout, line.answer, SPIRELLE_VERSION);
         return 0;
     }
     holdHeapAcrossFrames();
     // Read before glutInit, which takes its own options out of argv.
-    const ScreenScale scale = screenScale(argc, argv);
+    const ScreenScale scale = screenScale(line.display);
     scalePointer(scale);
     openWindow(&argc, argv, scale);
     installHandlers();

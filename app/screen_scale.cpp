@@ -4,8 +4,8 @@
 #include "screen_scale.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <cmath>
+#include <limits>
 
 ScreenScale scaleOfDpi(int dpi) { return {std::clamp(dpi, standardDpi, largestDpi)}; }
 
@@ -42,29 +42,40 @@ ScreenScale scaleOfXftDpi(std::string_view value)
 
 WindowPlacement windowPlacement(ScreenScale scale)
 {
-    // 240 × dpi / 96 and 10 × dpi / 96, rounded half up, in whole numbers.
-    const int height = (5 * scale.dpi + 1) / 2;
-    const int corner = (10 * scale.dpi + standardDpi / 2) / standardDpi;
-    return {corner, corner, 2 * height, height};
+    // Each times dpi / 96, rounded half up, in whole numbers.
+    const auto scaled = [scale](int pixels) {
+        return (pixels * scale.dpi + standardDpi / 2) / standardDpi;
+    };
+    const int height = scaled(viewHeight);
+    const int corner = scaled(windowCorner);
+    return {corner, corner, viewWidth / viewHeight * height, height};
 }
 
-int pointerPosition(int pixels, ScreenScale scale)
+int viewPixel(int windowPixel, PixelRatio ratio)
 {
-    // In 64 bits the product is exact; the quotient, no larger than pixels, fits an int.
-    const std::int64_t scaled = std::int64_t{pixels} * standardDpi;
-    const std::int64_t quotient = scaled / scale.dpi;
-    return static_cast<int>(scaled % scale.dpi < 0 ? quotient - 1 : quotient);
+    // Where both are whole numbers (the desktop, and a canvas standing for the view) the product
+    // is exact, and the quotient rounds to a whole number only when it is one: any other lies at
+    // least 1 / windowPixels from one, far more than the rounding of a number below 2^31.
+    const double position = std::floor(windowPixel * ratio.viewPixels / ratio.windowPixels);
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return std::isnan(position) ? 0 : static_cast<int>(std::clamp(position, lowest, highest));
 }
 
-const char* displayOption(int argc, const char* const* argv)
+PointerScale desktopPointerScale(ScreenScale scale)
 {
-    const char* display = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-display") == 0) {
-            display = argv[++i];
-        } else if (std::strcmp(argv[i], "-geometry") == 0) {
-            ++i;
-        }
-    }
-    return display;
+    const PixelRatio ratio{static_cast<double>(scale.dpi), standardDpi};
+    return {ratio, ratio};
+}
+
+PointerScale pagePointerScale(int bufferWidth, int bufferHeight, double cssWidth, double cssHeight,
+                              bool fullScreen)
+{
+    const auto ratio = [fullScreen](int buffer, double css, int view) {
+        const double viewPixels = fullScreen ? css : view;
+        return buffer > 0 && viewPixels > 0.0 && std::isfinite(viewPixels)
+                   ? PixelRatio{static_cast<double>(buffer), viewPixels}
+                   : PixelRatio{};
+    };
+    return {ratio(bufferWidth, cssWidth, viewWidth), ratio(bufferHeight, cssHeight, viewHeight)};
 }

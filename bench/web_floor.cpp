@@ -8,6 +8,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include "input.h"
 #include "point_program.h"
+#include "screen_scale.h"
 #include "star_field.h"
 #include "view_state.h"
 
@@ -57,7 +58,7 @@ void idle()
 int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
-    glutInitWindowSize(480, 240);
+    glutInitWindowSize(viewWidth, viewHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("Spirelle");
     // The start-up framing, near enough: the disc seen square on, 5.6 by 2.8 units.

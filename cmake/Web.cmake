@@ -12,10 +12,11 @@ add_link_options(-Werror -sAUTO_JS_LIBRARIES=0)
 add_library(spirelle_web_points STATIC web/point_program.cpp)
 target_include_directories(spirelle_web_points PUBLIC web)
 spirelle_warnings(spirelle_web_points)
-# GLUT: the window, its events and the frames; the rules of keys and pointer in a file of
-# their own, which the unit tests check. Its header comes before Emscripten's.
-add_library(spirelle_web_glut STATIC web/glut.cpp web/glut_input.cpp)
+# GLUT: the window, its events and the frames; the rules of the input, which the unit tests
+# check, in a library of their own (spirelle_page_input). Its header comes before Emscripten's.
+add_library(spirelle_web_glut STATIC web/glut.cpp)
 target_include_directories(spirelle_web_glut PUBLIC web/include web)
+target_link_libraries(spirelle_web_glut PUBLIC spirelle_page_input)
 # The context asks for no WebGL extension; Emscripten's code that would enable a dozen at
 # start-up, each a wait for the GPU process (about 180 ms of the main thread here), is left out.
 target_link_options(spirelle_web_glut INTERFACE -lGL -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)

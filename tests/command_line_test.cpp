@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// Tests of the viewer's own options: which command lines --help and --version answer, and what.
+// Tests of the command line's one reading: which command lines --help and --version answer, and
+// what, and which display GLUT will open.
 #include "command_line.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,16 @@
 #include <vector>
 
 namespace {
-CommandLineAnswer answerTo(std::initializer_list<const char*> arguments)
+CommandLine read(std::initializer_list<const char*> arguments)
 {
     std::vector<const char*> argv{"spirelle"};
     argv.insert(argv.end(), arguments);
-    return commandLineAnswer(static_cast<int>(argv.size()), argv.data());
+    return readCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+CommandLineAnswer answerTo(std::initializer_list<const char*> arguments)
+{
+    return read(arguments).answer;
 }
 
 std::string written(CommandLineAnswer answer)
@@ -53,6 +59,18 @@ TEST(CommandLine, EverythingElseIsLeftToGlut)
     EXPECT_EQ(answerTo({"--", "--help"}), CommandLineAnswer::none);
     // -display as the last argument: GLUT complains of its missing value, not the viewer.
     EXPECT_EQ(answerTo({"-display"}), CommandLineAnswer::none);
+}
+
+// GLUT reads its options on past "--", and the last -display wins.
+TEST(CommandLine, TheDisplayIsTheOneGlutsOptionsName)
+{
+    EXPECT_EQ(read({}).display, nullptr);
+    EXPECT_STREQ(read({"-display", ":3", "-iconic", "-display", "host:4.0"}).display, "host:4.0");
+    EXPECT_STREQ(read({"--help", "--", "-display", ":7"}).display, ":7");
+    EXPECT_STREQ(read({"-display", "--help"}).display, "--help");
+    EXPECT_EQ(read({"-geometry", "-display", ":5"}).display, nullptr);  // a geometry, to GLUT
+    EXPECT_EQ(read({"plain", "-display"}).display, nullptr);
+    EXPECT_EQ(read({"--display", ":6"}).display, nullptr);
 }
 
 TEST(CommandLine, AnswersAreTheHelpTextAndTheNameWithVersion)

@@ -7,8 +7,6 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
-#include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>  // WebGL as emscripten_gl*: the gl* names belong to this layer
 
 #include "point_program.h"
@@ -140,17 +138,13 @@ Pipeline makePipeline()
                     emscripten_glGetUniformLocation(program, "viewport")};
 }
 
-// Browsers take a WebGL context back under memory pressure or when a phone puts the page in
-// the background. Cancelling the loss lets the browser give it back; the program and buffer
-// are then made again and the context set as the program left it, so drawing carries on.
-// The loss is the one WebGL error the program hears of without asking WebGL (see glGetError).
-EM_BOOL keepLostContext(int, const void*, void*)
-{
-    record(contextLost);
-    return EM_TRUE;
-}
+// The context's loss, which the page's GLUT hears, is the one WebGL error the program hears of
+// without asking WebGL (see glGetError).
+void keepLostContext() { record(contextLost); }
 
-EM_BOOL restoreContext(int, const void*, void*)
+// When the browser gives the context back, the program and buffer are made again at the next
+// draw, and the context is set as the program left it, so drawing carries on.
+void restoreContext()
 {
     layer.pipeline.reset();
     const auto [red, green, blue, alpha] = layer.clearColour;
@@ -162,19 +156,16 @@ EM_BOOL restoreContext(int, const void*, void*)
         const auto [x, y, width, height] = *layer.viewport;
         emscripten_glViewport(x, y, width, height);
     }
-    glutPostRedisplay();  // as a window shown again is drawn again
-    return EM_TRUE;
 }
 
-// The pipeline to draw with, made on first use; the context's loss is watched from then on.
+// Told from the start, before the first call: a context lost before the first draw is restored
+// with the state set before it too.
+[[maybe_unused]] const bool followsTheContext =
+    (glutPageContextFuncs(keepLostContext, restoreContext), true);
+
+// The pipeline to draw with, made on first use.
 Pipeline& drawingPipeline()
 {
-    static const bool watching = [] {
-        emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, keepLostContext);
-        emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, restoreContext);
-        return true;
-    }();
-    static_cast<void>(watching);
     if (!layer.pipeline) {
         layer.pipeline = makePipeline();
     }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// GLUT for the page, on Emscripten's public html5.h: the window is the page's canvas, each
-// animation frame calls idle once and then draws, and the page's keys, mouse and touch reach
-// the handlers as desktop GLUT's events do (the rules are web/glut_input.cpp's).
+// GLUT for the page, on Emscripten's public html5.h: the window is the page's canvas, its pixels
+// the drawing buffer's, each animation frame calls idle once and then draws, and every browser
+// event the program acts on is heard here, in listen(), and handed to web/glut_input.cpp's rules.
 #include <GL/glut.h>
 
 #include "glut_input.h"
@@ -13,6 +13,14 @@
 
 #include <cstring>
 
+static_assert(glutCodes::leftButton == GLUT_LEFT_BUTTON && glutCodes::down == GLUT_DOWN &&
+              glutCodes::up == GLUT_UP);
+static_assert(glutCodes::keyLeft == GLUT_KEY_LEFT && glutCodes::keyUp == GLUT_KEY_UP &&
+              glutCodes::keyRight == GLUT_KEY_RIGHT && glutCodes::keyDown == GLUT_KEY_DOWN &&
+              glutCodes::keyPageUp == GLUT_KEY_PAGE_UP &&
+              glutCodes::keyPageDown == GLUT_KEY_PAGE_DOWN && glutCodes::keyHome == GLUT_KEY_HOME &&
+              glutCodes::keyEnd == GLUT_KEY_END && glutCodes::keyInsert == GLUT_KEY_INSERT);
+
 namespace {
 constexpr const char* canvas = "#canvas";  // the page's canvas, by its id
 constexpr const char* canvasId = "canvas";
@@ -20,12 +28,12 @@ constexpr const char* canvasId = "canvas";
 using FrameRequest = decltype(emscripten_request_animation_frame(nullptr, nullptr));
 
 struct Window {
-    int width = 300;  // the size asked for, in window pixels: pointer positions are in these
+    int width = 300;  // the size asked for, the buffer's until the canvas has one
     int height = 300;
     unsigned displayMode = GLUT_RGB | GLUT_SINGLE;
     bool made = false;
     bool ended = false;   // exit() was called: nothing runs any more
-    int bufferWidth = 0;  // the drawing buffer, in device pixels
+    int bufferWidth = 0;  // the drawing buffer, the window's pixels
     int bufferHeight = 0;
 
     void (*display)() = nullptr;
@@ -36,20 +44,17 @@ struct Window {
     void (*motion)(int, int) = nullptr;
     void (*idle)() = nullptr;
     void (*windowStatus)(int) = nullptr;
+    void (*contextLost)() = nullptr;  // the OpenGL layer's
+    void (*contextRestored)() = nullptr;
 
     bool frameRequested = false;
     FrameRequest frame = 0;
     bool redisplayRequested = false;
 
-    unsigned buttons = 0;  // pressed on the canvas and not yet released, a bit each
-    int canvasLeft = 0;    // the canvas's corner in the page's client area, at the last press
-    int canvasTop = 0;
-    int x = 0;  // the pointer's last position given to the handlers, in window pixels
-    int y = 0;
-    Touches touches;           // the fingers on the canvas
-    double wheelTravel = 0.0;  // the wheel's pixels not yet taken as zoom steps
+    PageInput input;
 };
-Window window;
+// Constant: the OpenGL layer may tell it of itself as the program starts.
+constinit Window window;
 
 // What the page offers and is told, in its own JavaScript (which clang-format would take for C).
 // clang-format off
@@ -59,26 +64,67 @@ EM_JS(void, tellPageWebGLIsRefused, (), {
   if (Module["noWebGL"]) Module["noWebGL"]();
 });
 
+// The page hears that the browser took the context back (Module.onContextLost) and gave it
+// again (Module.onContextRestored).
+EM_JS(void, tellPageContextIsLost, (), {
+  if (Module["onContextLost"]) Module["onContextLost"]();
+});
+
+EM_JS(void, tellPageContextIsRestored, (), {
+  if (Module["onContextRestored"]) Module["onContextRestored"]();
+});
+
 EM_JS(int, focusIsOnAButton, (), {
   return document.activeElement instanceof HTMLButtonElement;
 });
 
-// Module.pressKey(keyCode) for the page's buttons, through the keyboard's own rules; and the
-// drawing buffer follows the canvas whenever its box changes, which no html5.h event reports
-// alone, or the pixel ratio does (the browser's zoom, a screen of another density).
+// What html5.h has no callback for, each listener kept to be removed again:
+// - Module.pressKey(keyCode), for the page's buttons, through the keyboard's own rules;
+// - the drawing buffer follows the canvas on the two triggers that catch every change of its
+//   size in device pixels: a ResizeObserver for its box (the window resized, a phone turned,
+//   full screen begun or ended, the page's layout), and a media query for the pixel ratio (the
+//   browser's zoom, a screen of another density), which changes no box;
+// - a right-click or a long press on the canvas is the program's, not a context menu's;
+// - Safari's gestures, its touchpad's pinch, zoom the galaxy instead of the page.
 EM_JS(void, connectPage, (), {
+  var canvas = Module["canvas"];
+  var listeners = [];
+  function listen(target, type, listener) {
+    target.addEventListener(type, listener);
+    listeners.push([target, type, listener]);
+  }
   Module["pressKey"] = function (keyCode) { Module["_glutPagePressedKey"](keyCode); };
   var fit = function () { Module["_glutPageCanvasChanged"](); };
-  if (window.ResizeObserver) new ResizeObserver(fit).observe(Module["canvas"]);
-  (function followPixelRatio() {
-    var ratio = window.matchMedia && matchMedia("(resolution: " + devicePixelRatio + "dppx)");
-    if (ratio && ratio.addEventListener) {
-      ratio.addEventListener("change", function () {
-        fit();
-        followPixelRatio();
-      }, { once: true });
-    }
-  })();
+  var observer = window.ResizeObserver ? new ResizeObserver(fit) : null;
+  if (observer) observer.observe(canvas);
+  var ratio = null;
+  function ratioChanged() {
+    ratio.removeEventListener("change", ratioChanged);
+    fit();
+    followPixelRatio();
+  }
+  function followPixelRatio() {
+    ratio = window.matchMedia && matchMedia("(resolution: " + devicePixelRatio + "dppx)");
+    if (ratio && ratio.addEventListener) ratio.addEventListener("change", ratioChanged);
+  }
+  followPixelRatio();
+  listen(canvas, "contextmenu", function (event) { event.preventDefault(); });
+  ["gesturestart", "gesturechange", "gestureend"].forEach(function (type, phase) {
+    listen(canvas, type, function (event) {
+      event.preventDefault();
+      Module["_glutPageGesture"](phase, Number(event.scale));
+    });
+  });
+  Module["glutPageDisconnect"] = function () {
+    if (observer) observer.disconnect();
+    if (ratio && ratio.removeEventListener) ratio.removeEventListener("change", ratioChanged);
+    listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
+    delete Module["pressKey"];
+  };
+});
+
+EM_JS(void, disconnectPage, (), {
+  if (Module["glutPageDisconnect"]) Module["glutPageDisconnect"]();
 });
 
 // The page hears that the window is shown and its handlers are in place, before its first frame
@@ -141,14 +187,23 @@ void resizeBuffer(int width, int height)
     glutPostRedisplay();
 }
 
+// The canvas at an event: its box, and the buffer that is the window.
+Canvas canvasNow()
+{
+    Canvas now;
+    emscripten_get_element_css_size(canvas, &now.cssWidth, &now.cssHeight);
+    now.width = window.bufferWidth;
+    now.height = window.bufferHeight;
+    return now;
+}
+
 // The canvas's size in device pixels; zero while it is not displayed.
 void canvasInDevicePixels(int& width, int& height)
 {
-    double cssWidth = 0.0, cssHeight = 0.0;
-    emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
+    const Canvas now = canvasNow();
     const double ratio = emscripten_get_device_pixel_ratio();
-    width = devicePixels(cssWidth, ratio);
-    height = devicePixels(cssHeight, ratio);
+    width = devicePixels(now.cssWidth, ratio);
+    height = devicePixels(now.cssHeight, ratio);
 }
 
 // A star stays one pixel of the screen, at any pixel ratio and in full screen. A hidden canvas
@@ -163,159 +218,88 @@ void fitCanvas()
     }
 }
 
-// Says whether the key was GLUT's; the browser then does nothing more with it (an arrow
-// scrolls no page).
-bool pressKey(const KeyPress& press)
-{
-    const KeyAction action = keyAction(press);
-    switch (action.kind) {
-    case KeyAction::Kind::browser:
-        return false;
-    case KeyAction::Kind::leaveFullScreen:
-        emscripten_exit_fullscreen();
-        break;
-    case KeyAction::Kind::character:
+// The rules' calls, to the program's handlers.
+struct Handlers final : GlutCalls {
+    void keyboard(unsigned char key, int x, int y) override
+    {
         if (window.keyboard != nullptr) {
-            window.keyboard(static_cast<unsigned char>(action.code), window.x, window.y);
+            window.keyboard(key, x, y);
         }
-        break;
-    case KeyAction::Kind::special:
+    }
+    void special(int key, int x, int y) override
+    {
         if (window.special != nullptr) {
-            window.special(action.code, window.x, window.y);
+            window.special(key, x, y);
         }
-        break;
     }
-    return true;
-}
+    void mouse(int button, int state, int x, int y) override
+    {
+        if (window.mouse != nullptr) {
+            window.mouse(button, state, x, y);
+        }
+    }
+    void motion(int x, int y) override
+    {
+        if (window.motion != nullptr) {
+            window.motion(x, y);
+        }
+    }
+    void leaveFullScreen() override { emscripten_exit_fullscreen(); }
+};
+Handlers handlers;
 
-EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void*)
+// Each returns whether GLUT took the event: the browser then does nothing more with it (an
+// arrow scrolls no page, a wheel zooms no page).
+EM_BOOL keyPressed(int, const EmscriptenKeyboardEvent* event, void*)
 {
-    return pressKey({event->keyCode, event->key, event->ctrlKey || event->altKey || event->metaKey,
-                     focusIsOnAButton() != 0, fullScreen()});
+    return keyDown(window.input,
+                   {event->keyCode, event->key, event->ctrlKey || event->altKey || event->metaKey,
+                    focusIsOnAButton() != 0, fullScreen()},
+                   handlers);
 }
-
-// Moves the pointer to an offset from the canvas's corner, in CSS pixels; says whether its
-// position in window pixels changed.
-bool movePointer(double offsetX, double offsetY)
-{
-    double cssWidth = 0.0, cssHeight = 0.0;
-    emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
-    const bool full = fullScreen();
-    const int x = windowPosition(offsetX, window.width, cssWidth, full);
-    const int y = windowPosition(offsetY, window.height, cssHeight, full);
-    const bool moved = x != window.x || y != window.y;
-    window.x = x;
-    window.y = y;
-    return moved;
-}
-
-void press(int button, double offsetX, double offsetY)
-{
-    movePointer(offsetX, offsetY);
-    window.buttons |= 1u << button;
-    if (window.mouse != nullptr) {
-        window.mouse(button, GLUT_DOWN, window.x, window.y);
-    }
-}
-
-// A release only of a button pressed on the canvas, as a window hears only of its own presses.
-bool release(int button, double offsetX, double offsetY)
-{
-    if ((window.buttons & (1u << button)) == 0) {
-        return false;
-    }
-    window.buttons &= ~(1u << button);
-    movePointer(offsetX, offsetY);
-    if (window.mouse != nullptr) {
-        window.mouse(button, GLUT_UP, window.x, window.y);
-    }
-    return true;
-}
-
-// Motion with a button held, wherever the pointer goes, as a window's grab of the pointer.
-bool drag(double offsetX, double offsetY)
-{
-    if (window.buttons == 0) {
-        return false;
-    }
-    if (movePointer(offsetX, offsetY) && window.motion != nullptr) {
-        window.motion(window.x, window.y);
-    }
-    return true;
-}
-
-constexpr int mouseButtons = 5;  // a DOM mouse event's buttons: 0 to 4
 
 // Pressed on the canvas; moved and released anywhere in the page.
-EM_BOOL mouseDown(int, const EmscriptenMouseEvent* event, void*)
+EM_BOOL mousePressed(int, const EmscriptenMouseEvent* event, void*)
 {
-    if (event->button >= mouseButtons) {
-        return EM_FALSE;
-    }
-    window.canvasLeft = event->clientX - event->targetX;
-    window.canvasTop = event->clientY - event->targetY;
-    press(event->button, event->targetX, event->targetY);
-    return EM_TRUE;
+    return mouseDown(window.input, event->button, event->targetX, event->targetY, event->clientX,
+                     event->clientY, canvasNow(), handlers);
 }
 
-EM_BOOL mouseMove(int, const EmscriptenMouseEvent* event, void*)
+EM_BOOL mouseMoved(int, const EmscriptenMouseEvent* event, void*)
 {
-    return drag(event->clientX - window.canvasLeft, event->clientY - window.canvasTop);
+    return mouseMove(window.input, event->clientX, event->clientY, canvasNow(), handlers);
 }
 
-EM_BOOL mouseUp(int, const EmscriptenMouseEvent* event, void*)
+EM_BOOL mouseReleased(int, const EmscriptenMouseEvent* event, void*)
 {
-    return event->button < mouseButtons &&
-           release(event->button, event->clientX - window.canvasLeft,
-                   event->clientY - window.canvasTop);
+    return mouseUp(window.input, event->button, event->clientX, event->clientY, canvasNow(),
+                   handlers);
 }
 
-// The zoom's steps, through the same callback as the arrow keys and the page's buttons.
-void zoom(int steps)
-{
-    for (; steps != 0 && window.special != nullptr; steps += steps > 0 ? -1 : 1) {
-        window.special(steps > 0 ? GLUT_KEY_DOWN : GLUT_KEY_UP, window.x, window.y);
-    }
-}
-
-// Each finger that landed, moved or lifted, by the rules of glut_input: one finger drags as the
-// left button, two pinch to zoom. Cancelling a touch's start keeps the browser from making mouse
-// events of it too; the canvas's touch-action already keeps the page still.
-EM_BOOL touch(int type, const EmscriptenTouchEvent* event, void*)
+// Each finger that landed, moved, lifted or was cancelled. Cancelling a touch's start keeps the
+// browser from making mouse events of it too; the canvas's touch-action already keeps the page
+// still.
+EM_BOOL touched(int type, const EmscriptenTouchEvent* event, void*)
 {
     const FingerChange change = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? FingerChange::landed
                                 : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? FingerChange::moved
-                                                                     : FingerChange::lifted;
+                                : type == EMSCRIPTEN_EVENT_TOUCHEND  ? FingerChange::lifted
+                                                                     : FingerChange::cancelled;
+    const Canvas now = canvasNow();
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& finger = event->touches[i];
-        if (!finger.isChanged) {
-            continue;
+        if (finger.isChanged) {
+            fingerChanged(window.input, change, finger.identifier, finger.targetX, finger.targetY,
+                          now, handlers);
         }
-        const TouchAction action =
-            touchChanged(window.touches, change, finger.identifier, finger.targetX, finger.targetY);
-        switch (action.button) {
-        case TouchAction::Button::none:
-            break;
-        case TouchAction::Button::press:
-            press(GLUT_LEFT_BUTTON, action.x, action.y);
-            break;
-        case TouchAction::Button::move:
-            drag(action.x, action.y);
-            break;
-        case TouchAction::Button::release:
-            release(GLUT_LEFT_BUTTON, action.x, action.y);
-            break;
-        }
-        zoom(action.zoomSteps);
     }
     return change == FingerChange::landed ? EM_TRUE : EM_FALSE;
 }
 
-// The wheel, or a touchpad's scroll or pinch, over the canvas zooms, and neither scrolls nor
-// zooms the page.
-EM_BOOL wheel(int, const EmscriptenWheelEvent* event, void*)
+// The wheel, or a touchpad's scroll or pinch, over the canvas.
+EM_BOOL wheeled(int, const EmscriptenWheelEvent* event, void*)
 {
-    zoom(wheelSteps(window.wheelTravel, event->deltaY, event->deltaMode, event->mouse.ctrlKey));
+    wheelTurned(window.input, event->deltaY, event->deltaMode, event->mouse.ctrlKey, handlers);
     return EM_TRUE;
 }
 
@@ -333,27 +317,51 @@ EM_BOOL tabVisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, 
     return EM_FALSE;
 }
 
+// Browsers take a WebGL context back under memory pressure or when a phone puts the page in the
+// background. Cancelling the loss lets the browser give it back; the OpenGL layer then makes
+// its resources again, and the window is drawn again, as one shown again is.
+EM_BOOL contextLost(int, const void*, void*)
+{
+    if (window.contextLost != nullptr) {
+        window.contextLost();
+    }
+    tellPageContextIsLost();
+    return EM_TRUE;
+}
+
+EM_BOOL contextRestored(int, const void*, void*)
+{
+    if (window.contextRestored != nullptr) {
+        window.contextRestored();
+    }
+    glutPostRedisplay();
+    tellPageContextIsRestored();
+    return EM_TRUE;
+}
+
+// Every browser event the program acts on, registered here and removed in stopListening.
 void listen()
 {
     const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(page, nullptr, EM_TRUE, keyDown);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, mouseDown);
-    emscripten_set_mousemove_callback(page, nullptr, EM_TRUE, mouseMove);
-    emscripten_set_mouseup_callback(page, nullptr, EM_TRUE, mouseUp);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_wheel_callback(canvas, nullptr, EM_FALSE, wheel);
-    const auto fit = [](int, const auto*, void*) -> EM_BOOL {
-        fitCanvas();
-        return EM_FALSE;
-    };
-    emscripten_set_resize_callback(page, nullptr, EM_FALSE, static_cast<em_ui_callback_func>(fit));
-    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
-                                             static_cast<em_fullscreenchange_callback_func>(fit));
+    emscripten_set_keydown_callback(page, nullptr, EM_TRUE, keyPressed);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, mousePressed);
+    emscripten_set_mousemove_callback(page, nullptr, EM_TRUE, mouseMoved);
+    emscripten_set_mouseup_callback(page, nullptr, EM_TRUE, mouseReleased);
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, touched);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, touched);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, touched);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, touched);
+    emscripten_set_wheel_callback(canvas, nullptr, EM_FALSE, wheeled);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, tabVisibilityChanged);
+    emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, contextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, contextRestored);
     connectPage();
+}
+
+void stopListening()
+{
+    emscripten_html5_remove_all_event_listeners();
+    disconnectPage();
 }
 }  // namespace
 
@@ -361,11 +369,16 @@ void listen()
 extern "C" EMSCRIPTEN_KEEPALIVE void glutPagePressedKey(unsigned keyCode)
 {
     if (!window.ended) {
-        pressKey(KeyPress{keyCode, {}, false, false, fullScreen()});
+        keyDown(window.input, KeyPress{keyCode, {}, false, false, fullScreen()}, handlers);
     }
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void glutPageCanvasChanged() { fitCanvas(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void glutPageGesture(int phase, double scale)
+{
+    gestureChanged(window.input, static_cast<GesturePhase>(phase), scale, handlers);
+}
 
 extern "C" {
 // There is no command line in a page.
@@ -432,6 +445,30 @@ void glutPostRedisplay()
 // The browser shows what a frame drew once the frame's task ends.
 void glutSwapBuffers() {}
 
+int glutGet(GLenum what)
+{
+    switch (what) {
+    case GLUT_WINDOW_WIDTH:
+        return window.bufferWidth;
+    case GLUT_WINDOW_HEIGHT:
+        return window.bufferHeight;
+    default:
+        return 0;
+    }
+}
+
+void glutPageCanvasBox(double* cssWidth, double* cssHeight, int* full)
+{
+    emscripten_get_element_css_size(canvas, cssWidth, cssHeight);
+    *full = fullScreen() ? 1 : 0;
+}
+
+void glutPageContextFuncs(void (*lost)(), void (*restored)())
+{
+    window.contextLost = lost;
+    window.contextRestored = restored;
+}
+
 // The window is reshaped to its drawing buffer, shown (in a tab that may be hidden) and drawn;
 // from then on the browser's events and animation frames run the handlers, and the program
 // lives on after main until exit().
@@ -456,7 +493,7 @@ void glutMainLoop()
     if (window.frameRequested) {
         emscripten_cancel_animation_frame(window.frame);
     }
-    emscripten_html5_remove_all_event_listeners();
+    stopListening();
     expectTheEndingThrow();
     emscripten_force_exit(status);
 }

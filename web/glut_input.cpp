@@ -1,9 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// The rules of the page's keys, pointer, fingers and wheel for GLUT.
+// The rules of the page's keys, mouse, fingers, wheel and gestures for GLUT.
 #include "glut_input.h"
-
-#include <GL/glut.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +13,23 @@ int specialKey(unsigned keyCode)
 {
     switch (keyCode) {
     case 33:
-        return GLUT_KEY_PAGE_UP;
+        return glutCodes::keyPageUp;
     case 34:
-        return GLUT_KEY_PAGE_DOWN;
+        return glutCodes::keyPageDown;
     case 35:
-        return GLUT_KEY_END;
+        return glutCodes::keyEnd;
     case 36:
-        return GLUT_KEY_HOME;
+        return glutCodes::keyHome;
     case 37:
-        return GLUT_KEY_LEFT;
+        return glutCodes::keyLeft;
     case 38:
-        return GLUT_KEY_UP;
+        return glutCodes::keyUp;
     case 39:
-        return GLUT_KEY_RIGHT;
+        return glutCodes::keyRight;
     case 40:
-        return GLUT_KEY_DOWN;
+        return glutCodes::keyDown;
     case 45:
-        return GLUT_KEY_INSERT;
+        return glutCodes::keyInsert;
     default:
         return 0;
     }
@@ -84,15 +82,14 @@ KeyAction keyAction(const KeyPress& press)
     return {};
 }
 
-int windowPosition(double offset, int windowSize, double canvasSize, bool fullScreen)
+int windowPosition(double offset, int bufferPixels, double cssPixels)
 {
-    const double scale = fullScreen || !(canvasSize > 0.0) ? 1.0 : windowSize / canvasSize;
-    const double position = std::floor(offset * scale);
+    const bool sized = cssPixels > 0.0 && bufferPixels > 0;
+    const double position = std::floor(sized ? offset * bufferPixels / cssPixels : offset);
     // However small the canvas, a position stays a number a window can have.
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
-    return position > lowest ? static_cast<int>(std::fmin(position, highest))
-                             : static_cast<int>(lowest);
+    return std::isnan(position) ? 0 : static_cast<int>(std::clamp(position, lowest, highest));
 }
 
 int devicePixels(double cssPixels, double pixelRatio)
@@ -102,9 +99,7 @@ int devicePixels(double cssPixels, double pixelRatio)
 
 namespace {
 constexpr double zoomFactor = 0.99;  // the arrow keys' step of the zoom
-// However far fingers or a wheel travel in one event, it is at most this many steps: a bound on
-// the work, far beyond any hand's.
-constexpr int mostSteps = 1000;
+constexpr int mostSteps = mostZoomSteps;
 
 double fingersApart(const Touches::Finger& one, const Touches::Finger& other)
 {
@@ -184,6 +179,7 @@ TouchAction touchChanged(Touches& touches, FingerChange change, long id, double 
         finger->y = y;
         break;
     case FingerChange::lifted:
+    case FingerChange::cancelled:
         if (!known) {
             return action;
         }
@@ -226,4 +222,154 @@ TouchAction touchChanged(Touches& touches, FingerChange change, long id, double 
             pinchSteps(touches.reference, fingersApart(touches.down[0], touches.down[1]));
     }
     return action;
+}
+
+namespace {
+// Moves the pointer to an offset from the canvas's corner, in CSS pixels; says whether its
+// position in the window's pixels changed.
+bool movePointer(PageInput& input, double offsetX, double offsetY, const Canvas& canvas)
+{
+    const int x = windowPosition(offsetX, canvas.width, canvas.cssWidth);
+    const int y = windowPosition(offsetY, canvas.height, canvas.cssHeight);
+    const bool moved = x != input.x || y != input.y;
+    input.x = x;
+    input.y = y;
+    return moved;
+}
+
+unsigned bit(int button) { return 1u << button; }
+
+// A press of a button GLUT has down already (its release was never seen, or the mouse and a
+// finger both press the left button) is a release first, so that presses and releases alternate.
+void press(PageInput& input, int button, double offsetX, double offsetY, const Canvas& canvas,
+           GlutCalls& glut)
+{
+    if ((input.buttons & bit(button)) != 0) {
+        glut.mouse(button, glutCodes::up, input.x, input.y);
+    }
+    movePointer(input, offsetX, offsetY, canvas);
+    input.buttons |= bit(button);
+    glut.mouse(button, glutCodes::down, input.x, input.y);
+}
+
+bool release(PageInput& input, int button, double offsetX, double offsetY, const Canvas& canvas,
+             GlutCalls& glut)
+{
+    if ((input.buttons & bit(button)) == 0) {
+        return false;
+    }
+    input.buttons &= ~bit(button);
+    movePointer(input, offsetX, offsetY, canvas);
+    glut.mouse(button, glutCodes::up, input.x, input.y);
+    return true;
+}
+
+// Motion is told only while a button is down, and only where the position changed.
+bool drag(PageInput& input, double offsetX, double offsetY, const Canvas& canvas, GlutCalls& glut)
+{
+    if (input.buttons == 0) {
+        return false;
+    }
+    if (movePointer(input, offsetX, offsetY, canvas)) {
+        glut.motion(input.x, input.y);
+    }
+    return true;
+}
+
+// The zoom's steps, as presses of Down (in) or Up (out), through the arrow keys' own callback.
+void zoom(const PageInput& input, int steps, GlutCalls& glut)
+{
+    for (; steps != 0; steps += steps > 0 ? -1 : 1) {
+        glut.special(steps > 0 ? glutCodes::keyDown : glutCodes::keyUp, input.x, input.y);
+    }
+}
+}  // namespace
+
+bool keyDown(PageInput& input, const KeyPress& press, GlutCalls& glut)
+{
+    const KeyAction action = keyAction(press);
+    switch (action.kind) {
+    case KeyAction::Kind::browser:
+        return false;
+    case KeyAction::Kind::leaveFullScreen:
+        glut.leaveFullScreen();
+        break;
+    case KeyAction::Kind::character:
+        glut.keyboard(static_cast<unsigned char>(action.code), input.x, input.y);
+        break;
+    case KeyAction::Kind::special:
+        glut.special(action.code, input.x, input.y);
+        break;
+    }
+    return true;
+}
+
+bool mouseDown(PageInput& input, int button, double offsetX, double offsetY, double clientX,
+               double clientY, const Canvas& canvas, GlutCalls& glut)
+{
+    if (button < 0 || button >= mouseButtons) {
+        return false;
+    }
+    input.canvasLeft = clientX - offsetX;
+    input.canvasTop = clientY - offsetY;
+    press(input, button, offsetX, offsetY, canvas, glut);
+    return true;
+}
+
+bool mouseMove(PageInput& input, double clientX, double clientY, const Canvas& canvas,
+               GlutCalls& glut)
+{
+    return drag(input, clientX - input.canvasLeft, clientY - input.canvasTop, canvas, glut);
+}
+
+bool mouseUp(PageInput& input, int button, double clientX, double clientY, const Canvas& canvas,
+             GlutCalls& glut)
+{
+    return button >= 0 && button < mouseButtons &&
+           release(input, button, clientX - input.canvasLeft, clientY - input.canvasTop, canvas,
+                   glut);
+}
+
+void fingerChanged(PageInput& input, FingerChange change, long id, double offsetX, double offsetY,
+                   const Canvas& canvas, GlutCalls& glut)
+{
+    const TouchAction action = touchChanged(input.touches, change, id, offsetX, offsetY);
+    switch (action.button) {
+    case TouchAction::Button::none:
+        break;
+    case TouchAction::Button::press:
+        press(input, glutCodes::leftButton, action.x, action.y, canvas, glut);
+        break;
+    case TouchAction::Button::move:
+        drag(input, action.x, action.y, canvas, glut);
+        break;
+    case TouchAction::Button::release:
+        release(input, glutCodes::leftButton, action.x, action.y, canvas, glut);
+        break;
+    }
+    zoom(input, action.zoomSteps, glut);
+}
+
+void wheelTurned(PageInput& input, double deltaY, unsigned long deltaMode, bool ctrl,
+                 GlutCalls& glut)
+{
+    zoom(input, wheelSteps(input.wheelTravel, deltaY, deltaMode, ctrl), glut);
+}
+
+void gestureChanged(PageInput& input, GesturePhase phase, double scale, GlutCalls& glut)
+{
+    switch (phase) {
+    case GesturePhase::start:
+        input.gesturing = true;
+        input.gestureScale = 0.0;  // the first scale it reports is its reference
+        [[fallthrough]];
+    case GesturePhase::change:
+        if (input.gesturing && input.touches.count == 0) {
+            zoom(input, pinchSteps(input.gestureScale, scale), glut);
+        }
+        break;
+    case GesturePhase::end:
+        input.gesturing = false;
+        break;
+    }
 }

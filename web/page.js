@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// The page's controller: the buttons, full screen, the status line and the console, offline
-// after one visit, and the program started where the browser offers WebGL.
+// The page's own part: its buttons, full screen, the status line and the console, offline after
+// one visit, and the program started where the browser offers WebGL. The program's window
+// hears the browser's events itself, and tells the page what it must show.
 (function () {
   var page = document.body;
   var status = document.getElementById("status");
@@ -9,11 +10,6 @@
   var buttons = document.querySelectorAll("button[data-key]");
   var fullScreen = document.getElementById("full-screen");
   var pause = document.querySelector("button[data-key='32']");
-
-  // The canvas's own context menu would cover the galaxy at a right-click or a long press.
-  document.getElementById("canvas").addEventListener("contextmenu", function (event) {
-    event.preventDefault();
-  });
 
   // Offline after one visit. When a new build's worker takes over from an old one, the
   // page reloads once, so that it runs the new build.
@@ -129,10 +125,27 @@
     pause.addEventListener("click", clear);
   }
 
+  // The browser may take the context back (a GPU reset, too many pages with WebGL, a phone
+  // putting the page in the background), and usually gives it back: the program then draws
+  // again where it was, and tells the page of both.
+  function contextLost() {
+    stopped("lost", "The browser took back Spirelle's WebGL context, so the galaxy cannot " +
+        "be drawn until the browser gives it back. If it does not come back, reload the page.");
+  }
+
+  function contextRestored() {
+    page.classList.remove("lost");
+    status.textContent = "";
+    buttons.forEach(function (button) { button.disabled = false; });
+    fullScreen.disabled = false;
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     onRunning: startStill,
     noWebGL: noWebGL,
+    onContextLost: contextLost,
+    onContextRestored: contextRestored,
     print: print,
     printErr: function (text) { console.warn(text); },
     onExit: function (code) {
@@ -141,19 +154,6 @@
           "). Reload the page to start it again.");
     },
   };
-  // The browser may take the context back (a GPU reset, too many pages with WebGL, a phone
-  // putting the page in the background), and usually gives it back: the program then
-  // draws again where it was.
-  Module.canvas.addEventListener("webglcontextlost", function () {
-    stopped("lost", "The browser took back Spirelle's WebGL context, so the galaxy cannot " +
-        "be drawn until the browser gives it back. If it does not come back, reload the page.");
-  });
-  Module.canvas.addEventListener("webglcontextrestored", function () {
-    page.classList.remove("lost");
-    status.textContent = "";
-    buttons.forEach(function (button) { button.disabled = false; });
-    fullScreen.disabled = false;
-  });
   var program = document.createElement("script");
   program.src = "spirelle.js";
   program.onerror = function () {

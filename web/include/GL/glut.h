@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
 /* GLUT for the page (web/glut.cpp): the calls the viewer and the measuring floor make, with
-   freeglut's values for the constants they pass and are passed. */
+   freeglut's values for the constants they pass and are passed, and two of the page's own. */
 #pragma once
 
 #include <GL/gl.h>
@@ -31,6 +31,9 @@
 #define GLUT_KEY_END 107
 #define GLUT_KEY_INSERT 108
 
+#define GLUT_WINDOW_WIDTH 0x0066
+#define GLUT_WINDOW_HEIGHT 0x0067
+
 #define GLUT_HIDDEN 0
 #define GLUT_FULLY_RETAINED 1
 #define GLUT_PARTIALLY_RETAINED 2
@@ -58,6 +61,14 @@ void glutWindowStatusFunc(void (*callback)(int state));
 void glutMainLoop(void);
 void glutPostRedisplay(void);
 void glutSwapBuffers(void);
+int glutGet(GLenum what); /* the window's width or height, in its pixels */
+
+/* The page's own. The canvas that is the window: its box in CSS pixels now, and whether it
+   fills the screen. */
+void glutPageCanvasBox(double* cssWidth, double* cssHeight, int* fullScreen);
+/* What the OpenGL layer does when the browser takes the context back and gives it again; GLUT
+   hears both, and tells the layer first. */
+void glutPageContextFuncs(void (*lost)(void), void (*restored)(void));
 
 #ifdef __cplusplus
 }
