@@ -4,7 +4,8 @@
 # Installs, with apt-get, the Debian packages that building, running or testing Spirelle needs;
 # the only script that changes the machine's package state (sources, architectures, binfmt).
 # Usage: scripts/deps.sh run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|
-#                        web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH
+#                        web-test|web-engines|clang|fuzz|reproducible|debian-root|cross-ARCH|
+#                        viewer-ARCH
 #        (ARCH: arm64 armhf ppc64el riscv64 s390x; viewer-ARCH: arm64 armhf)
 # Only missing packages are installed, and when none is missing no index is updated and nothing
 # is installed; windows still asks apt-get source each time whether freeglut's source package
@@ -47,7 +48,7 @@ for arch in "${architectures[@]}"; do
   [ -z "${has_viewer[$arch]:-}" ] || viewers+=("$arch")
 done
 usage() {
-  usage_error "$0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|reproducible|debian-root|cross-ARCH|viewer-ARCH (ARCH: ${architectures[*]}; viewer-ARCH: ${viewers[*]})"
+  usage_error "$0 run|desktop-test|test|lint|bench|windows|windows-test|emulate-i386|web|web-test|web-engines|clang|fuzz|reproducible|debian-root|cross-ARCH|viewer-ARCH (ARCH: ${architectures[*]}; viewer-ARCH: ${viewers[*]})"
 }
 [ $# -eq 1 ] || usage
 case "$1" in
@@ -84,6 +85,8 @@ case "$1" in
     command -v npm >/dev/null || want+=(npm)
     ;;
   clang) want=(clang "${build[@]}") ;;
+  # libFuzzer and the sanitizers' runtimes come with Clang's compiler-rt.
+  fuzz) want=(clang libclang-rt-dev "${build[@]}") ;;
   reproducible) want=(diffoscope reuse) ;;
   # A root of another Debian release, the project's own, made with Debian's keys for it.
   debian-root) want=(debootstrap debian-archive-keyring) ;;

@@ -27,6 +27,7 @@ KNOWN_FIRST = {
     "ctest-step.py": ["--report", "report.txt"],
     "debian-archive.py": None,
     "deps.sh": ["run"],
+    "fuzz.sh": ["10"],
     "lint.sh": ["--fix"],
     "make-animation.sh": ["90"],
     "make-icons.sh": None,
