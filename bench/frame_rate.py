@@ -19,7 +19,7 @@ import argparse
 import statistics
 import time
 
-from instruments.view import WINDOW
+from instruments.view import VIEW
 from instruments.viewer import Viewer
 from instruments.xserver import WindowManager, Xvfb
 
@@ -89,7 +89,7 @@ def main():
             rests.append(shown_and_hidden(args.viewer, args.counter, args.seconds))
 
     frame_ms, batch_ms = {}, {}
-    print(f"Frame rate on Xvfb, {WINDOW[0]} x {WINDOW[1]} window, median of {args.rounds} runs of "
+    print(f"Frame rate on Xvfb, {VIEW[0]} x {VIEW[1]} window, median of {args.rounds} runs of "
           f"{args.seconds:g} s. 'frame' is the median time from one swap to the next and")
     print("'batch' the median time from glBegin to the end of glEnd, both within each run;")
     print("'CPU' the process's CPU time, all threads, over the frames it drew:")

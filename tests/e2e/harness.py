@@ -17,7 +17,7 @@ import time
 import unittest
 
 from instruments import xserver
-from instruments.view import WINDOW, View
+from instruments.view import VIEW, View
 from instruments.viewer import Viewer
 from tests.e2e import builds
 
@@ -121,7 +121,7 @@ def three_views(probe, spy, emulation=None):
         views = [viewer.settled_screenshot().pixels]
         viewer.keys(*["Up"] * 100, delay_ms=1)
         views.append(viewer.settled_screenshot().pixels)
-        x, y = WINDOW[0] // 2, WINDOW[1] // 2
+        x, y = VIEW[0] // 2, VIEW[1] // 2
         viewer.drag(1, [(x, y), (x + 20, y + 30), (x + 40, y + 60)])
         views.append(viewer.settled_screenshot().pixels)
         if viewer.quit() != 0:
@@ -133,7 +133,7 @@ def three_views(probe, spy, emulation=None):
                     (first, dataclasses.replace(first, zoom=state.zoom), state))), report, vertices
 
 
-def differing_pixels(pixels, others, width=WINDOW[0]):
+def differing_pixels(pixels, others, width=VIEW[0]):
     """Each pixel where two RGB pictures of the same size differ: (x, y, one's colour, the
     other's colour), the colours in hex."""
     return [(i // 3 % width, i // 3 // width, pixels[i:i + 3].hex(), others[i:i + 3].hex())

@@ -5,7 +5,7 @@ and GLUT's own command line."""
 import os
 import unittest
 
-from instruments.view import WINDOW
+from instruments.view import VIEW
 from instruments.viewer import assert_no_sanitizer_report
 from instruments.xserver import Xvfb
 from tests.e2e.harness import help_summary, manual_summary, run, run_tests
@@ -60,7 +60,7 @@ class Environment(unittest.TestCase):
                                            args=["-display", xvfb.display],
                                            display_env=False)
             self.addCleanup(viewer.close)
-            self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), WINDOW))
+            self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), VIEW))
             self.assertEqual(viewer.quit(), 0)
 
             # GLUT takes -geometry, but the viewer then sets its own position and size.
@@ -68,7 +68,7 @@ class Environment(unittest.TestCase):
                 with self.subTest(args=args):
                     viewer = self.builds.viewer_on(xvfb, self.builds.viewer, args=args)
                     self.addCleanup(viewer.close)
-                    self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), WINDOW))
+                    self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), VIEW))
                     self.assertEqual(viewer.quit(), 0)
 
 

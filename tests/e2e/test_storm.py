@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from instruments.view import WINDOW, View
+from instruments.view import VIEW, View
 from instruments.wait import until
 from instruments.xserver import Xvfb
 from tests.e2e.harness import OnPrivateX, replayable_seed, run_tests
@@ -39,7 +39,7 @@ class Storm:
     def __init__(self, seed, window):
         self.rng = random.Random(seed)
         self.window = window
-        self.size = WINDOW
+        self.size = VIEW
         self.model = View()
         self.last = (0, 0)
 
@@ -156,7 +156,7 @@ class Abuse(OnPrivateX):
             flush=True)
 
         # Still responsive: back to a normal size, a rate change visibly moves the stars.
-        viewer.resize(*WINDOW)
+        viewer.resize(*VIEW)
         if storm.model.animating:
             viewer.xdotool("key", "space")
             storm.model = storm.model.key("space")

@@ -4,7 +4,7 @@
 import math
 import time
 
-from instruments.view import WINDOW, View, f32
+from instruments.view import VIEW, View, f32
 from instruments.xserver import WindowManager, Xvfb, covering_window
 from tests.e2e.harness import (OnPrivateX, assert_paused, differing_pixels, run_tests,
                                set_x_resources)
@@ -12,7 +12,7 @@ from tests.vectors.star_vectors import field
 
 WHITE, BLACK = b"\xff\xff\xff", b"\x00\x00\x00"
 # The window's centre, where the drags start.
-X, Y = WINDOW[0] // 2, WINDOW[1] // 2
+X, Y = VIEW[0] // 2, VIEW[1] // 2
 
 
 class ViewerTest(OnPrivateX):
@@ -41,7 +41,7 @@ class Window(ViewerTest):
 
     def test_title_position_and_size(self):
         viewer = self.start()
-        self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), WINDOW))
+        self.assertEqual(viewer.geometry(), ("Spirelle", (10, 10), VIEW))
         self.assertQuits(viewer)
 
     def test_white_points_on_black(self):
@@ -58,9 +58,9 @@ class Window(ViewerTest):
         viewer = self.paused()
         viewer.keys(*["Up"] * 100, delay_ms=1)  # zoom out until the whole disc fits
         narrow = viewer.settled_screenshot()
-        viewer.resize(2 * WINDOW[0], WINDOW[1])
+        viewer.resize(2 * VIEW[0], VIEW[1])
         wide = viewer.settled_screenshot()
-        self.assertEqual((wide.width, wide.height), (2 * WINDOW[0], WINDOW[1]))
+        self.assertEqual((wide.width, wide.height), (2 * VIEW[0], VIEW[1]))
         for shot in (narrow, wide):
             xs, ys = zip(*shot.lit())
             width, height = max(xs) - min(xs), max(ys) - min(ys)
@@ -75,7 +75,7 @@ class Window(ViewerTest):
         view = View(tick=500, zoom=f32(0.6), angle_x=-30.0, angle_y=-100.0, animating=False)
         for dpi in (192, 144):
             scale = dpi / 96
-            size = (int(WINDOW[0] * scale), int(WINDOW[1] * scale))
+            size = (int(VIEW[0] * scale), int(VIEW[1] * scale))
             with self.subTest(dpi=dpi), Xvfb() as scaled_screen:
                 set_x_resources(scaled_screen.display, f"Xft.dpi:\t{dpi}\n")
                 viewer = self.start(binary="probe",
@@ -94,7 +94,7 @@ class Window(ViewerTest):
 
                 # The same view at scale 1, its window resized to the same size.
                 viewer = self.start(binary="probe", env={"SPIRELLE_TEST_VIEW": turned.text()})
-                self.assertEqual(viewer.geometry()[1:], ((10, 10), WINDOW))
+                self.assertEqual(viewer.geometry()[1:], ((10, 10), VIEW))
                 viewer.resize(*size)
                 plain = viewer.settled_screenshot()
                 self.assertQuits(viewer)
@@ -205,7 +205,7 @@ class Rest(ViewerTest):
         self.assertQuits(viewer)
 
 
-def frame_matrices(state, width=WINDOW[0], height=WINDOW[1]):
+def frame_matrices(state, width=VIEW[0], height=VIEW[1]):
     """The model-view and projection a frame must set up, column by column, worked out here
     from the view state alone: a perspective of 50 degrees from 0.1 to 200, the eye 6 units
     from the disc, the zoom on every axis, then angleX about X and angleY about Y."""

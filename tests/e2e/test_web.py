@@ -5,6 +5,7 @@
 (instruments/browser.py): headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that
 needs what an engine's driver cannot do skips there, with the reason the driver gives."""
 import dataclasses
+import json
 import math
 import os
 import random
@@ -17,7 +18,8 @@ from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, I
                                  LOSE_CONTEXT, PHONE, STATE, TICK_AND_FRAMES, WATCH_POLICY,
                                  Chromium, Firefox, WebKit, await_started, set_view)
 from instruments.site import serve, site_for
-from instruments.view import WINDOW, PageInput, View
+from instruments.page_input_model import PageInputModel
+from instruments.view import VIEW, View
 from instruments.wait import until
 from tests.e2e.harness import (OnPrivateX, assert_draws_nothing, differing_pixels, replayable_seed,
                                run_tests, three_views)
@@ -165,12 +167,12 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.evaluate("document.title"), "Spirelle")
         icon = self.page.evaluate("document.querySelector('link[rel=icon]').href")
         self.assertTrue(icon.endswith("favicon.png"))
-        self.assertEqual(self.canvas_box()[2:], list(WINDOW))
+        self.assertEqual(self.canvas_box()[2:], list(VIEW))
         self.press(" ")
         self.assert_paused()
         still = self.page.capture()
         self.assertLessEqual(set(still.getdata()), {(0, 0, 0), (255, 255, 255)})
-        width, height = WINDOW
+        width, height = VIEW
         off_axes = [
             1 for (x, y) in ((i % width, i // width) for i, p in enumerate(still.getdata()) if p[0])
             if abs(x - width // 2) > 2 and abs(y - height // 2) > 2
@@ -212,7 +214,7 @@ class Page(unittest.TestCase):
                          before.key("ArrowRight").key("ArrowUp").key(" "))
         self.assert_paused()
         left, top, _, _ = self.canvas_box()
-        x, y = round(left + WINDOW[0] / 2), round(top + WINDOW[1] / 2)
+        x, y = round(left + VIEW[0] / 2), round(top + VIEW[1] / 2)
         self.page.drag([(x, y), (x + 10, y + 5), (x + 30, y + 20)])
         self.assertEqual(self.state(), after.turned(30, 20))
         self.press("Escape")
@@ -328,12 +330,12 @@ class Page(unittest.TestCase):
         self.until(lambda: self.page.evaluate(size)[:2] == self.page.evaluate(size)[2:],
                    "the canvas does not fill the screen")
         width, height = self.page.evaluate(size)[:2]
-        self.assertTrue(width > WINDOW[0] and height > WINDOW[1], (width, height))
+        self.assertTrue(width > VIEW[0] and height > VIEW[1], (width, height))
         self.assert_sharp_and_round(1)
         self.press("Escape")
         self.until(
             lambda: self.page.evaluate("!document.fullscreenElement") and self.page.evaluate(size)
-            [:2] == list(WINDOW), "full screen stays")
+            [:2] == list(VIEW), "full screen stays")
         self.assertEqual(self.settled_capture(), windowed)
         self.assertIsNone(self.exit_status())
         self.assertEqual(self.page.errors(), [])
@@ -389,7 +391,7 @@ class Page(unittest.TestCase):
     def test_at_a_pixel_ratio_of_two_a_star_is_a_pixel_and_a_drag_turns_as_at_one(self):
         self.needs("emulated screen")
         self.open(program=self.builds.probe, screen=(1100, 800, 2))
-        self.assertEqual(self.canvas_box()[2:], list(WINDOW))
+        self.assertEqual(self.canvas_box()[2:], list(VIEW))
         self.press(" ")
         self.assert_paused()
         self.assert_sharp_and_round(2)
@@ -404,14 +406,14 @@ class Page(unittest.TestCase):
             "(() => { var r = Module.canvas.getBoundingClientRect(); return [document."
             "documentElement.scrollWidth, r.left, r.right, r.width, r.height]; })()")
         self.assertLessEqual(width, PHONE[0], "the page scrolls sideways")
-        self.assertTrue(0 <= left and right <= PHONE[0] and css_width == 2 * css_height < WINDOW[0])
+        self.assertTrue(0 <= left and right <= PHONE[0] and css_width == 2 * css_height < VIEW[0])
 
         self.tap("Pause or resume")
         self.assertFalse(self.state().animating)
         self.assert_sharp_and_round(PHONE[2])
         # Turned sideways, the canvas grows to its full CSS width, and its buffer with it.
         self.page.emulate(PHONE[1], PHONE[0], PHONE[2], True)
-        self.until(lambda: self.page.evaluate("Module.canvas.width") == WINDOW[0] * PHONE[2],
+        self.until(lambda: self.page.evaluate("Module.canvas.width") == VIEW[0] * PHONE[2],
                    "the drawing buffer does not follow the screen")
         self.assert_sharp_and_round(PHONE[2])
         self.page.emulate(*PHONE, True)
@@ -427,7 +429,7 @@ class Page(unittest.TestCase):
             after = self.state()
             turned.append((after.angle_y - before.angle_y, after.angle_x - before.angle_x))
         self.assertEqual(turned[0], turned[1])
-        self.assertAlmostEqual(turned[0][0], 30 * WINDOW[0] / css_width, delta=1)
+        self.assertAlmostEqual(turned[0][0], 30 * VIEW[0] / css_width, delta=1)
         self.assertEqual(self.page.evaluate("window.scrollY"), 0)
 
         start = self.state()
@@ -469,8 +471,9 @@ class Page(unittest.TestCase):
 
 
 class PageStorm:
-    """A seeded storm of input through the page, in bursts, each replayed on the model
-    (instruments.view.PageInput) and the page's view held to the model's after it. A few fixed
+    """A seeded storm of input through the page, in bursts, each replayed on the model of the
+    documented rules (instruments.page_input_model) and the page's view held to the model's
+    after it. A few fixed
     bursts open it (run's openings); a burst that needs what the engine's driver cannot send is
     left out, and the storm says which were."""
     KEYS = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "a", "7", "Home", "PageDown"]
@@ -481,13 +484,13 @@ class PageStorm:
     # Each burst and what the engine must be able to do for it.
     NEEDS = {
         "keys": None, "mouse drag": None, "finger drag": "touch", "second finger": "touch",
-        "pinch": "touch", "wheel": "wheel", "button": None, "screen": None,
+        "pinch": "touch", "wheel": "wheel", "gesture": None, "button": None, "screen": None,
         "hidden tab": "hidden tab", "full screen": "full screen", "lost context": None
     }
 
     def __init__(self, test, rng):
         self.test, self.rng = test, rng
-        self.model = PageInput()
+        self.model = PageInputModel()
         self.finger_number = 0
         self.where = {}  # each finger down, by number: its offset from the canvas's corner
 
@@ -513,9 +516,10 @@ class PageStorm:
               file=sys.stderr)
         # The first bursts: a drag that a second finger lands in; a narrow screen, where the
         # canvas is smaller than the window it stands for, and drags there; then the canvas
-        # whole again, and a button tapped.
+        # whole again, a button tapped and Safari's pinch.
         openings = [("second finger", ()), ("screen", (400, 420)), ("mouse drag", ()),
-                    ("finger drag", ()), ("screen", (900, 360)), ("button", (False, ))]
+                    ("finger drag", ()), ("screen", (900, 360)), ("button", (False, )),
+                    ("gesture", ())]
         for burst in range(bursts):
             kind, arguments = openings[burst] if burst < len(openings) else \
                 (self.rng.choice(kinds), ())
@@ -538,20 +542,20 @@ class PageStorm:
         test.assertIsNone(test.exit_status())
 
     def canvas(self):
-        """The canvas's corner in whole page pixels and its CSS size, given to the model. The
-        page's heading leaves the canvas at a fraction of a pixel, where Emscripten releases
-        differ in how they give the offsets; padding the page's edge puts it on whole pixels."""
-        left, top, width, height = self.page.evaluate("""(() => {
+        """The canvas's corner in whole page pixels, and its CSS size and drawing buffer, given to
+        the model. The page's heading leaves the canvas at a fraction of a pixel, where
+        Emscripten releases differ in how they give the offsets; padding the page's edge puts it
+        on whole pixels."""
+        left, top, width, height, *buffer = self.page.evaluate("""(() => {
             const body = document.body, box = () => Module.canvas.getBoundingClientRect();
             body.style.paddingTop = body.style.paddingLeft = "";
             const {left, top} = box();
             body.style.paddingTop = (Math.ceil(top) - top) + "px";
             body.style.paddingLeft = (Math.ceil(left) - left) + "px";
-            const r = box();
-            return [r.left, r.top, r.width, r.height]; })()""")
+            const r = box(), c = Module.canvas;
+            return [r.left, r.top, r.width, r.height, c.width, c.height]; })()""")
         self.test.assertEqual([left, top], [round(left), round(top)], "not on whole pixels")
-        if not self.model.full_screen:
-            self.model.canvas = (width, height)
+        self.model.canvas, self.model.buffer = (width, height), tuple(buffer)
         self.corner = (left, top)
         return width, height
 
@@ -565,7 +569,7 @@ class PageStorm:
     def inside(self):
         """A point of the canvas that the viewport shows, as an offset from its corner in whole
         CSS pixels."""
-        width, height = self.model.canvas if not self.model.full_screen else self.full_size
+        width, height = self.model.canvas
         shown = self.page.evaluate("[innerWidth, innerHeight]")
         return tuple(
             self.rng.randrange(int(min(size, view - corner)))
@@ -589,10 +593,10 @@ class PageStorm:
     def mouse_drag(self):
         points = [self.inside()] + [self.anywhere() for _ in range(self.rng.randint(1, 5))]
         self.page.drag([self.at(point) for point in points])
-        self.model.press(*points[0])
+        self.model.mouse_down(*points[0])
         for point in points[1:]:
-            self.model.move(*point)
-        self.model.release(*points[-1])
+            self.model.mouse_move(*point)
+        self.model.mouse_up(*points[-1])
 
     def finger(self, change, finger, offset=None):
         """A finger's change; a finger lifts where it is."""
@@ -629,7 +633,7 @@ class PageStorm:
 
     def pinch(self):
         """Two fingers spread or close about the canvas's centre, in a few moves."""
-        width, height = self.model.canvas if not self.model.full_screen else self.full_size
+        width, height = self.model.canvas
         centre = (int(width) // 2, int(height) // 2)
         reach = [self.rng.randint(5, int(width) // 2) for _ in range(self.rng.randint(2, 6))]
         fingers = [
@@ -653,6 +657,20 @@ class PageStorm:
         self.page.settle()
         for delta, mode, ctrl in self.page.evaluate("spirelleWheels.splice(0)"):
             self.model.wheel(delta, mode, ctrl)
+
+    def gesture(self):
+        """Safari's pinch of a touchpad, as its gesture events, dispatched on the canvas (no
+        engine here sends them): the scale from the gesture's start, its default cancelled."""
+        scales = [round(self.rng.uniform(0.5, 2.0), 3) for _ in range(self.rng.randint(1, 6))]
+        events = [("gesturestart", 1.0)] + [("gesturechange", s) for s in scales] + \
+            [("gestureend", scales[-1])]
+        cancelled = self.page.evaluate("""((events) => events.map(([type, scale]) => {
+            const event = new Event(type, {bubbles: true, cancelable: true});
+            event.scale = scale;
+            return !Module.canvas.dispatchEvent(event); }))(%s)""" % json.dumps(events))
+        self.test.assertEqual(cancelled, [True] * len(events), "a gesture's default stands")
+        for phase, scale in events:
+            self.model.gesture_event(phase, scale)
 
     def button(self, held=None):
         """A button of the page tapped, or clicked, or held; a held zoom or rate button presses
@@ -721,12 +739,12 @@ class PageStorm:
                                        "Math.round(innerWidth * devicePixelRatio)"),
             "full screen does not begin")
         self.model.full_screen = True
-        self.full_size = self.canvas()
+        self.canvas()
         for _ in range(self.rng.randint(1, 3)):
             getattr(
                 self,
-                self.rng.choice(["keys", "mouse_drag", "finger_drag", "pinch"] if self.
-                                can("touch") else ["keys", "mouse_drag"]))()
+                self.rng.choice(["keys", "mouse_drag", "gesture", "finger_drag", "pinch"] if self.
+                                can("touch") else ["keys", "mouse_drag", "gesture"]))()
         self.test.press("Escape")
         self.test.until(lambda: self.page.evaluate("!document.fullscreenElement"),
                         "full screen stays")

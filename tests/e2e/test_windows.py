@@ -16,7 +16,7 @@ import zipfile
 import pefile
 
 from instruments.wait import until
-from instruments.view import WINDOW
+from instruments.view import VIEW
 from instruments.viewer import Viewer
 from instruments.xserver import WindowManager, Xvfb
 from tests.e2e.harness import help_summary, manual_summary, run, run_tests
@@ -187,7 +187,7 @@ class Zip(unittest.TestCase):
         with Xvfb() as xvfb:
             viewer = self.start(xvfb)
             title, _, size = viewer.geometry()
-            self.assertEqual((title, size), ("Spirelle", WINDOW))
+            self.assertEqual((title, size), ("Spirelle", VIEW))
             viewer.keys("space")
             still = steady_screenshot(viewer, interval=2)
             if still.colours() == BLACK:
@@ -210,7 +210,7 @@ class Zip(unittest.TestCase):
         # the scale read and followed, and the manifest (above) what Windows itself reads.
         with wine_dpi(192), Xvfb() as xvfb:
             viewer = self.start(xvfb)
-            self.assertEqual(viewer.geometry()[2], (2 * WINDOW[0], 2 * WINDOW[1]))
+            self.assertEqual(viewer.geometry()[2], (2 * VIEW[0], 2 * VIEW[1]))
             self.assertEqual(viewer.quit(timeout=STARTUP_SECONDS), 0, viewer.stderr)
 
     def test_minimised_it_rests_and_restored_goes_on(self):
