@@ -4,7 +4,7 @@
 # Sourced by the scripts that run the viewer on a private Xvfb: every wait has a bound and
 # ends, when it runs out, in one line naming what did not happen (give_up MESSAGE, which a
 # script's own waits use too). Usage: source it, then start_xvfb; trap stop_xvfb EXIT (with
-# whatever else the caller's trap must do); window=$(viewer_window); ...; await_exit PID
+# whatever else the caller's trap must do); window=$(viewer_window PID); ...; await_exit PID
 # The server's process, set by start_xvfb for stop_xvfb.
 _private_x_server=
 
@@ -26,11 +26,22 @@ stop_xvfb() {
   [ -z "$_private_x_server" ] || kill "$_private_x_server" 2>/dev/null || true
 }
 
+# Prints the window of the viewer whose PID is given once it appears, or returns 1 if the viewer
+# ends first, as it does when it answers --help or GLUT refuses its options.
 viewer_window() {
-  local window
-  window=$(timeout 30 xdotool search --sync --name '^Spirelle$' | head -n 1)
-  [ -n "$window" ] || give_up "the viewer's window did not appear within 30 s"
-  echo "$window"
+  local viewer=$1 window end=$((SECONDS + 30))
+  while [ "$SECONDS" -le "$end" ]; do
+    window=$(xdotool search --name '^Spirelle$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ]; then
+      echo "$window"
+      return 0
+    fi
+    if ! ps -o stat= -p "$viewer" | grep -qv '^Z'; then
+      return 1
+    fi
+    sleep 0.05
+  done
+  give_up "the viewer's window did not appear within 30 s"
 }
 
 # Saves the window's picture in FILE once it differs from the picture whose md5sum is PREVIOUS
