@@ -543,17 +543,22 @@ class PageStorm:
 
     def canvas(self):
         """The canvas's corner in whole page pixels, and its CSS size and drawing buffer, given to
-        the model. The page's heading leaves the canvas at a fraction of a pixel, where
-        Emscripten releases differ in how they give the offsets; padding the page's edge puts it
-        on whole pixels."""
-        left, top, width, height, *buffer = self.page.evaluate("""(() => {
+        the model once the buffer has followed the box. The page's heading leaves the canvas at
+        a fraction of a pixel, where Emscripten releases differ in how they give the offsets;
+        padding the page's edge puts it on whole pixels."""
+        read = """(() => {
             const body = document.body, box = () => Module.canvas.getBoundingClientRect();
             body.style.paddingTop = body.style.paddingLeft = "";
             const {left, top} = box();
             body.style.paddingTop = (Math.ceil(top) - top) + "px";
             body.style.paddingLeft = (Math.ceil(left) - left) + "px";
             const r = box(), c = Module.canvas;
-            return [r.left, r.top, r.width, r.height, c.width, c.height]; })()""")
+            return [r.left, r.top, r.width, r.height, c.width, c.height,
+                    c.width == Math.round(r.width * devicePixelRatio) &&
+                    c.height == Math.round(r.height * devicePixelRatio)]; })()"""
+        self.test.until(lambda: self.page.evaluate(read)[-1],
+                        lambda: "the buffer does not follow the box: %s" % self.page.evaluate(read))
+        left, top, width, height, *buffer, _ = self.page.evaluate(read)
         self.test.assertEqual([left, top], [round(left), round(top)], "not on whole pixels")
         self.model.canvas, self.model.buffer = (width, height), tuple(buffer)
         self.corner = (left, top)
