@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
-# Fuzzes each border where outside input comes in (tests/fuzz: the command line, the X resource
-# Xft.dpi, a stream of the page's events) with Clang's libFuzzer, under AddressSanitizer and
-# UBSan, for SECONDS each (600 unless given), starting from a copy of the corpus kept in the
-# tree, which it leaves as it is. It prints how many inputs each target ran; an input that
-# breaks a property or crashes is kept in build-fuzz/findings/TARGET/, and the command then
-# fails, naming it. Once its fault is mended, such an input joins the tree's corpus by hand.
-# Usage: scripts/fuzz.sh [SECONDS]
+# Fuzzes each border where outside input comes in (tests/fuzz, a target for each folder of its
+# corpus: the command line, the X resource Xft.dpi, a stream of the page's events, a link's
+# fragment), or those named, with Clang's libFuzzer, under AddressSanitizer and UBSan, for
+# SECONDS each (600 unless given), starting from a copy of the corpus kept in the tree, which it
+# leaves as it is. It prints how many inputs each target ran; an input that breaks a property
+# or crashes is kept in build-fuzz/findings/TARGET/, and the command then fails, naming it.
+# Once its fault is mended, such an input joins the tree's corpus by hand.
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]
+#        (TARGET: command_line link page_events xft_dpi)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 seconds=600
-case "$*" in
-  "") ;;
-  0 | *[!0-9]*) usage_error "$0 [SECONDS]" ;;
-  *) seconds=$1 ;;
-esac
+all=()
+for folder in tests/fuzz/corpus/*/; do
+  all+=("$(basename "$folder")")
+done
+usage="$0 [SECONDS [TARGET...]] (TARGET: ${all[*]})"
+if [ $# -gt 0 ]; then
+  case "$1" in
+    0 | *[!0-9]* | "") usage_error "$usage" ;;
+  esac
+  seconds=$1
+  shift
+fi
+borders=("$@")
+[ $# -gt 0 ] || borders=("${all[@]}")
+for border in "${borders[@]}"; do
+  [ -d "tests/fuzz/corpus/$border" ] || usage_error "$usage"
+done
 work=$PWD/build-fuzz
 step fuzz "$work/fuzz-step.log"
 quietly scripts/deps.sh fuzz || fail "could not install Clang and its libFuzzer"
-borders=(command_line xft_dpi page_events)
 quietly cmake --preset fuzz || fail "could not configure the fuzz build"
 quietly cmake --build --preset fuzz -j "$(nproc)" --target "${borders[@]/#/spirelle_fuzz_}" ||
   fail "could not build the fuzz targets"

@@ -50,6 +50,7 @@ struct Window {
     bool frameRequested = false;
     FrameRequest frame = 0;
     bool redisplayRequested = false;
+    bool pageAwaitsFrame = false;  // the page asked to hear when the next frame is drawn
 
     PageInput input;
 };
@@ -74,12 +75,19 @@ EM_JS(void, tellPageContextIsRestored, (), {
   if (Module["onContextRestored"]) Module["onContextRestored"]();
 });
 
+// The page hears that a frame it asked for is drawn, while its picture is still the drawing
+// buffer's (Module.whenDrawn's callbacks): a picture of the canvas taken then is that frame.
+EM_JS(void, tellPageFrameIsDrawn, (), {
+  if (Module["glutPageDrawn"]) Module["glutPageDrawn"]();
+});
+
 EM_JS(int, focusIsOnAButton, (), {
   return document.activeElement instanceof HTMLButtonElement;
 });
 
 // What html5.h has no callback for, each listener kept to be removed again:
-// - Module.pressKey(keyCode), for the page's buttons, through the keyboard's own rules;
+// - Module.pressKey(keyCode), for the page's buttons, through the keyboard's own rules, and
+//   Module.whenDrawn(callback), which draws a frame and calls back as it is drawn;
 // - the drawing buffer follows the canvas on the two triggers that catch every change of its
 //   size in device pixels: a ResizeObserver for its box (the window resized, a phone turned,
 //   full screen begun or ended, the page's layout), and a media query for the pixel ratio (the
@@ -94,6 +102,14 @@ EM_JS(void, connectPage, (), {
     listeners.push([target, type, listener]);
   }
   Module["pressKey"] = function (keyCode) { Module["_glutPagePressedKey"](keyCode); };
+  var awaiting = [];
+  Module["whenDrawn"] = function (callback) {
+    awaiting.push(callback);
+    Module["_glutPageAwaitFrame"]();
+  };
+  Module["glutPageDrawn"] = function () {
+    awaiting.splice(0).forEach(function (callback) { callback(); });
+  };
   var fit = function () { Module["_glutPageCanvasChanged"](); };
   var observer = window.ResizeObserver ? new ResizeObserver(fit) : null;
   if (observer) observer.observe(canvas);
@@ -120,6 +136,7 @@ EM_JS(void, connectPage, (), {
     if (ratio && ratio.removeEventListener) ratio.removeEventListener("change", ratioChanged);
     listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
     delete Module["pressKey"];
+    delete Module["whenDrawn"];
   };
 });
 
@@ -161,6 +178,10 @@ void requestFrame()
                 if (window.redisplayRequested && window.display != nullptr) {
                     window.redisplayRequested = false;
                     window.display();
+                    if (window.pageAwaitsFrame) {
+                        window.pageAwaitsFrame = false;
+                        tellPageFrameIsDrawn();
+                    }
                 }
                 return EM_FALSE;
             },
@@ -374,6 +395,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void glutPagePressedKey(unsigned keyCode)
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void glutPageCanvasChanged() { fitCanvas(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void glutPageAwaitFrame()
+{
+    window.pageAwaitsFrame = true;
+    glutPostRedisplay();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void glutPageGesture(int phase, double scale)
 {

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Spirelle developers
 // SPDX-License-Identifier: MIT
-// The page's own part: its buttons, full screen, the status line and the console, offline after
-// one visit, and the program started where the browser offers WebGL. The program's window
-// hears the browser's events itself, and tells the page what it must show.
+// The page's own part: its buttons, full screen, a view's link and picture, the status line and
+// the console, offline after one visit, and the program started where the browser offers
+// WebGL, from the view in the page's address if it holds one. The program's window hears the
+// browser's events itself, and tells the page what it must show.
 (function () {
   var page = document.body;
   var status = document.getElementById("status");
@@ -10,6 +11,10 @@
   var buttons = document.querySelectorAll("button[data-key]");
   var fullScreen = document.getElementById("full-screen");
   var pause = document.querySelector("button[data-key='32']");
+  var linkField = document.getElementById("link");
+  // The buttons that act on the program: those of its keys, and the page's own.
+  var programButtons = Array.prototype.slice.call(buttons).concat([fullScreen,
+      document.getElementById("share"), document.getElementById("save-picture")]);
 
   // Offline after one visit. When a new build's worker takes over from an old one, the
   // page reloads once, so that it runs the new build.
@@ -78,8 +83,7 @@
   function stopped(className, text) {
     page.classList.add(className);
     status.textContent = text;
-    buttons.forEach(function (button) { button.disabled = true; });
-    fullScreen.disabled = true;
+    programButtons.forEach(function (button) { button.disabled = true; });
   }
 
   // The program's standard output: its OpenGL error lines.
@@ -102,14 +106,27 @@
     return;
   }
 
-  // A device set to reduced motion gets the galaxy drawn and still: the program starts paused, by
-  // its own Space, before its first frame, and the status line says why and how to start it.
-  // One press starts it; nothing pauses it again.
+  // The page starts from the view its address's fragment holds, a link's, before the first
+  // frame: paused there if it was shared paused. A device set to reduced motion gets the
+  // galaxy drawn and still, paused likewise, and the status line says why and how to start
+  // it; one press starts it, and nothing pauses it again. Either pause is the program's own
+  // Space.
   var motionNote = "Your device asks for reduced motion, so the galaxy is paused. Press " +
       "Space or Pause or resume to set it turning.";
-  function startStill() {
-    if (!(window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches)) return;
-    Module.pressKey(32);
+  var unreadableNote = "The view in this link could not be read, so the galaxy starts as " +
+      "it always does.";
+  function start() {
+    var link = Module._spirelleOpenLink();  // 0 none, 1 turning, 2 paused, -1 unreadable
+    var still = !!(window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches);
+    if (link === 2 || still) Module.pressKey(32);
+    if (link === -1) {
+      status.textContent = unreadableNote;
+    } else if (still && link !== 2) {
+      noteStillness();
+    }
+  }
+
+  function noteStillness() {
     status.textContent = motionNote;
     function clear(event) {
       // Space on a focused button presses that button instead.
@@ -125,6 +142,74 @@
     pause.addEventListener("click", clear);
   }
 
+  // The link to the view now, with the whole view in its fragment: to the system's share sheet
+  // where the browser has one (on phones), else to the clipboard, else shown, selected, to be
+  // copied by hand. Nothing leaves the device but what the person shares.
+  var sharedFragment = "";
+  function shareView() {
+    if (!running()) return;
+    Module._spirelleShareView();  // tells onSharedView
+    var link = location.href.split("#")[0] + "#" + sharedFragment;
+    linkField.hidden = true;
+    if (navigator.share) {
+      navigator.share({ title: document.title, url: link }).catch(function (error) {
+        if (error.name !== "AbortError") showLink(link);
+      });
+    } else if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(link).then(function () {
+        status.textContent = "The link to this view is copied: whoever opens it sees this " +
+            "galaxy as you see it now.";
+      }, function () { showLink(link); });
+    } else {
+      showLink(link);
+    }
+  }
+
+  function showLink(link) {
+    linkField.value = link;
+    linkField.hidden = false;
+    linkField.focus();
+    linkField.select();
+    status.textContent = "Copy the link to this view below.";
+  }
+
+  // The canvas as drawn, at its drawing buffer's size, in a PNG named for its tick: taken as a
+  // frame is drawn, while the buffer still holds it. On a phone that can share files, the
+  // share sheet offers it; elsewhere it is downloaded.
+  function savePicture() {
+    if (!running()) return;
+    Module.whenDrawn(function () {
+      var name = "spirelle-" + Module._spirelleTick() + ".png";
+      Module.canvas.toBlob(function (blob) {
+        if (!blob) {
+          status.textContent = "The picture could not be made.";
+          return;
+        }
+        var file = window.File && new File([blob], name, { type: "image/png" });
+        if (file && navigator.canShare && navigator.canShare({ files: [file] })) {
+          navigator.share({ files: [file] }).catch(function (error) {
+            if (error.name !== "AbortError") download(blob, name);
+          });
+        } else {
+          download(blob, name);
+        }
+      }, "image/png");
+    });
+  }
+
+  function download(blob, name) {
+    var anchor = document.createElement("a");
+    anchor.href = URL.createObjectURL(blob);
+    anchor.download = name;
+    document.body.appendChild(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(function () { URL.revokeObjectURL(anchor.href); }, 60000);
+  }
+
+  document.getElementById("share").addEventListener("click", shareView);
+  document.getElementById("save-picture").addEventListener("click", savePicture);
+
   // The browser may take the context back (a GPU reset, too many pages with WebGL, a phone
   // putting the page in the background), and usually gives it back: the program then draws
   // again where it was, and tells the page of both.
@@ -136,13 +221,13 @@
   function contextRestored() {
     page.classList.remove("lost");
     status.textContent = "";
-    buttons.forEach(function (button) { button.disabled = false; });
-    fullScreen.disabled = false;
+    programButtons.forEach(function (button) { button.disabled = false; });
   }
 
   window.Module = {
     canvas: document.getElementById("canvas"),
-    onRunning: startStill,
+    onRunning: start,
+    onSharedView: function (fragment) { sharedFragment = fragment; },
     noWebGL: noWebGL,
     onContextLost: contextLost,
     onContextRestored: contextRestored,
