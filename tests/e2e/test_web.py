@@ -4,7 +4,9 @@
 (--site) served on localhost, and one set of tests run through each engine's driver
 (instruments/browser.py): headless Chromium, WebKitGTK's MiniBrowser and Firefox. A test that
 needs what an engine's driver cannot do skips there, with the reason the driver gives."""
+import base64
 import dataclasses
+import io
 import json
 import math
 import os
@@ -14,9 +16,12 @@ import sys
 import time
 import unittest
 
+from PIL import Image
+
 from instruments.browser import (COLLECT_ERRORS, COUNT_CONTEXTS, COUNT_FRAMES, INJECT_SCRIPT,
                                  LOSE_CONTEXT, PHONE, STATE, TICK_AND_FRAMES, WATCH_POLICY,
                                  Chromium, Firefox, WebKit, await_started, set_view)
+from instruments import xserver
 from instruments.site import serve, site_for
 from instruments.page_input_model import PageInputModel
 from instruments.view import VIEW, View
@@ -42,20 +47,33 @@ class Page(unittest.TestCase):
         if capability in self.ENGINE.CANNOT:
             self.skipTest("%s cannot: %s" % (self.ENGINE.NAME, self.ENGINE.CANNOT[capability]))
 
-    def open(self, webgl=True, program=None, screen=None, before_load=None, still=False):
+    def open(self,
+             webgl=True,
+             program=None,
+             screen=None,
+             before_load=None,
+             still=False,
+             fragment="",
+             engine=None):
         """The page in a new browser, with the given build's program instead of its own; on the
         screen given (emulate's arguments) if any; with a script run before the page's own if
-        given; on a device that asks for reduced motion if still. Returns the server of the
+        given; on a device that asks for reduced motion if still; with the fragment given in
+        its address; in another engine than the class's if given. Returns the server of the
         program's page."""
+        engine = engine or self.ENGINE
         server = None
-        if self.ENGINE.CAPTURES_FROM_TEST_BUILD:
+        if engine.CAPTURES_FROM_TEST_BUILD:
             program = program or self.builds.probe
         if program:
             site = site_for(program, self.builds.site)
             self.addCleanup(shutil.rmtree, os.path.dirname(site))
             server = serve(site)
             self.addCleanup(server.shutdown)
-        self.page = self.ENGINE(webgl, getattr(self, "xvfb", None), self.builds.puppeteer)
+        xvfb = getattr(self, "xvfb", None)
+        if engine is not Chromium and xvfb is None:
+            xvfb = xserver.Xvfb(OnPrivateX.screen_size)
+            self.addCleanup(xvfb.close)
+        self.page = engine(webgl, xvfb, self.builds.puppeteer)
         self.addCleanup(self.page.close)
         if screen:
             self.page.emulate(*screen)
@@ -63,8 +81,8 @@ class Page(unittest.TestCase):
             self.page.before_load(before_load)
         if still:
             self.page.reduce_motion()
-        self.page.goto("http://127.0.0.1:%d/" %
-                       server.server_address[1] if server else self.address)
+        address = "http://127.0.0.1:%d/" % server.server_address[1] if server else self.address
+        self.page.goto(address + ("#" + fragment if fragment else ""))
         if webgl:
             self.await_first_frame()
         return server
@@ -296,6 +314,85 @@ class Page(unittest.TestCase):
         self.assertTrue(self.state().animating)
         self.assertEqual(self.page.errors(), [])
 
+    def shared_link(self, way):
+        """The link Share this view gives, the way given: to a share sheet, to the clipboard, or
+        shown, selected, where the browser offers neither. The browser's own are stood in for,
+        since headless ones have no share sheet and ask before writing a clipboard."""
+        self.page.run(SHARE_WAYS[way])
+        self.page.click("#share")
+        self.page.run("document.activeElement.blur()")
+        if way == "shown":
+            self.until(lambda: self.page.displayed("#link"), "the link is not shown")
+            self.assertIn("below", self.status())
+            return self.page.evaluate("window.spirelleShown")
+        self.until(lambda: self.page.evaluate("window.spirelleLink"), "no link to " + way)
+        if way == "clipboard":
+            self.assertIn("copied", self.status())
+        return self.page.evaluate("window.spirelleLink")
+
+    def saved_picture(self):
+        """The name and picture that Save picture saves, caught where the page hands them to the
+        browser to download."""
+        self.page.run(CATCH_DOWNLOAD)
+        self.page.click("#save-picture")
+        self.page.run("document.activeElement.blur()")
+        self.until(lambda: self.page.evaluate("!!window.spirelleSaved"), "no picture saved")
+        name, data = self.page.evaluate("window.spirelleSaved")
+        return name, Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1])))
+
+    def test_a_shared_view_opens_as_it_was_and_its_picture_is_the_canvas(self):
+        # A view of its own, paused: rate, zoom, angles and tick all away from the start's.
+        self.open(program=self.builds.probe)
+        self.press("ArrowUp", "ArrowUp", "ArrowLeft", "ArrowLeft", "ArrowLeft")
+        self.drag(4, 7, -5)
+        self.press(" ")
+        self.assert_paused()
+        view, picture = self.state(), self.settled_capture()
+        links = {way: self.shared_link(way) for way in SHARE_WAYS}
+        self.assertEqual(len(set(links.values())), 1, links)
+        link = links["shown"]
+        self.assertLess(len(link), len(self.address) + 100, link)
+        name, saved = self.saved_picture()
+        self.assertEqual(name, "spirelle-%d.png" % view.tick)
+        self.assertEqual(list(saved.size),
+                         self.page.evaluate("[Module.canvas.width, "
+                                            "Module.canvas.height]"))
+        self.assertEqual(differing_pixels(saved.convert("RGB").tobytes(), picture.tobytes()), [])
+
+        # Opened in a new page: the same view, paused, and the same pixels, in the next engine
+        # (a link made in one engine opens to the same pixels in another) and in this one.
+        for engine in (NEXT_ENGINE[self.ENGINE], self.ENGINE):
+            self.open(program=self.builds.probe, fragment=link.split("#", 1)[1], engine=engine)
+            self.assertEqual(self.state(), view, engine.NAME)
+            differ = differing_pixels(self.settled_capture().tobytes(), picture.tobytes())
+            print("%s's link in %s: %d pixels differ" %
+                  (self.ENGINE.NAME, engine.NAME, len(differ)),
+                  file=sys.stderr)
+            self.assertEqual(differ, [], engine.NAME)
+            self.assert_paused()
+            self.assertEqual(self.status(), "")
+
+        # A turning view turns on from its tick.
+        self.press(" ")
+        self.await_frames(self.frames() + 3)
+        turning = self.shared_link("clipboard")
+        shared_tick = int(turning.split("&tick=", 1)[1].split("&", 1)[0])
+        self.open(program=self.builds.probe, fragment=turning.split("#", 1)[1])
+        self.assert_one_step_per_frame()
+        now = self.state()
+        self.assertGreater(now.tick, shared_tick)
+        self.assertEqual(dataclasses.replace(now, tick=0),
+                         dataclasses.replace(view, tick=0, animating=True))
+
+        # A link that cannot be read: one line, and the start of a page without one.
+        for damaged in ("view=1&tick=12", "view=2&tick=0", "top", link.split("#")[1] + "x"):
+            self.open(program=self.builds.probe, fragment=damaged)
+            self.assertEqual(dataclasses.replace(self.state(), tick=0), View(), damaged)
+            self.assertEqual(
+                self.status(), "The view in this link could not be read, so the "
+                "galaxy starts as it always does.")
+            self.assertEqual(self.page.errors(), [])
+
     def test_one_step_per_frame_drawn(self):
         self.open(program=self.builds.probe)
         # Pausing and resuming at once, again and again, leaves one step a frame.
@@ -514,12 +611,13 @@ class PageStorm:
         left_out = sorted(set(self.NEEDS) - set(kinds))
         print("%s leaves out: %s" % (test.ENGINE.NAME, ", ".join(left_out) or "nothing"),
               file=sys.stderr)
-        # The first bursts: a drag that a second finger lands in; a narrow screen, where the
-        # canvas is smaller than the window it stands for, and drags there; then the canvas
-        # whole again, a button tapped and Safari's pinch.
-        openings = [("second finger", ()), ("screen", (400, 420)), ("mouse drag", ()),
-                    ("finger drag", ()), ("screen", (900, 360)), ("button", (False, )),
-                    ("gesture", ())]
+        # The first bursts: drags that a second finger lands in, the dragging finger lifting
+        # last, then first; a narrow screen, where the canvas is smaller than the window it
+        # stands for, and drags there; then the canvas whole again, a button tapped and
+        # Safari's pinch.
+        openings = [("second finger", (False, )), ("second finger", (True, )),
+                    ("screen", (400, 420)), ("mouse drag", ()), ("finger drag", ()),
+                    ("screen", (900, 360)), ("button", (False, )), ("gesture", ())]
         for burst in range(bursts):
             kind, arguments = openings[burst] if burst < len(openings) else \
                 (self.rng.choice(kinds), ())
@@ -622,17 +720,22 @@ class PageStorm:
             self.finger("moved", finger, self.anywhere())
         self.finger("lifted", finger)
 
-    def second_finger(self):
-        """One finger drags, a second lands, either moves, one lifts, the other goes on."""
+    def second_finger(self, dragger_lifts_first=None):
+        """One finger drags, a second lands, either moves, one lifts, the other goes on (and
+        moves, where the dragging finger lifted first: it must not take the drag over)."""
         first = self.new_finger()
         self.finger("moved", first, self.anywhere())
         second = self.new_finger()
         for _ in range(self.rng.randint(1, 4)):
             self.finger("moved", self.rng.choice([first, second]), self.anywhere())
         fingers = [first, second]
-        self.rng.shuffle(fingers)
+        if dragger_lifts_first is None:
+            self.rng.shuffle(fingers)
+        elif not dragger_lifts_first:
+            fingers.reverse()
         for finger in fingers:
-            for _ in range(self.rng.randint(0, 3)):
+            moves = self.rng.randint(0 if dragger_lifts_first is None else 1, 3)
+            for _ in range(moves):
                 self.finger("moved", finger, self.anywhere())
             self.finger("lifted", finger)
 
@@ -767,6 +870,35 @@ class PageStorm:
         self.test.until(lambda: not self.test.status(), "the status line stays")
 
 
+# The ways the page shares a link, each a script that stands in for the browser's own.
+SHARE_WAYS = {
+    "share sheet": """window.spirelleLink = null;
+        Object.defineProperty(navigator, "share", { configurable: true, value: (data) => {
+            window.spirelleLink = data.url; return Promise.resolve(); } });""",
+    "clipboard": """window.spirelleLink = null;
+        Object.defineProperty(navigator, "share", { configurable: true, value: undefined });
+        Object.defineProperty(navigator, "clipboard", { configurable: true, value: {
+            writeText: (text) => { window.spirelleLink = text; return Promise.resolve(); } } });""",
+    "shown": """
+        Object.defineProperty(navigator, "share", { configurable: true, value: undefined });
+        Object.defineProperty(navigator, "clipboard", { configurable: true, value: undefined });
+        const field = document.getElementById("link");
+        new MutationObserver(() => {
+            if (!field.hidden && document.activeElement == field && field.selectionStart == 0
+                && field.selectionEnd == field.value.length) window.spirelleShown = field.value;
+        }).observe(field, { attributes: true });""",
+}
+# The picture Save picture makes, caught as the page makes it a download: its name and PNG.
+CATCH_DOWNLOAD = """window.spirelleSaved = null;
+    const objectURL = URL.createObjectURL, blobs = new Map();
+    URL.createObjectURL = (blob) => { const url = objectURL(blob); blobs.set(url, blob); return url; };
+    HTMLAnchorElement.prototype.click = function () {
+        const reader = new FileReader(), name = this.download;
+        reader.onload = () => { window.spirelleSaved = [name, reader.result]; };
+        reader.readAsDataURL(blobs.get(this.href));
+    };"""
+
+
 class WebKitPage(OnPrivateX, Page):
     ENGINE = WebKit
 
@@ -774,6 +906,9 @@ class WebKitPage(OnPrivateX, Page):
 class FirefoxPage(OnPrivateX, Page):
     ENGINE = Firefox
 
+
+# Each engine opens the links another makes.
+NEXT_ENGINE = {Chromium: WebKit, WebKit: Firefox, Firefox: Chromium}
 
 if __name__ == "__main__":
     run_tests(("site", "probe"), Page)
