@@ -201,9 +201,10 @@ class Page(unittest.TestCase):
     def test_the_buttons_are_named_for_assistive_technology(self):
         self.needs("accessibility")
         self.open()
-        self.assertEqual(
-            self.page.accessible_names("button"),
-            ["Zoom out", "Zoom in", "Slower", "Faster", "Pause or resume", "Quit", "Full screen"])
+        self.assertEqual(self.page.accessible_names("button"), [
+            "Zoom out", "Zoom in", "Slower", "Faster", "Pause or resume", "Quit", "Share this view",
+            "Save picture", "Full screen"
+        ])
 
     def test_space_pauses_and_resumes_and_the_rate_keys_redraw_while_paused(self):
         self.open()
