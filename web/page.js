@@ -116,7 +116,8 @@
   var unreadableNote = "The view in this link could not be read, so the galaxy starts as " +
       "it always does.";
   function start() {
-    var link = Module._spirelleOpenLink();  // 0 none, 1 turning, 2 paused, -1 unreadable
+    // 0 none, 1 turning, 2 paused, -1 unreadable; the measuring floor's program has no views.
+    var link = Module._spirelleOpenLink ? Module._spirelleOpenLink() : 0;
     var still = !!(window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches);
     if (link === 2 || still) Module.pressKey(32);
     if (link === -1) {
