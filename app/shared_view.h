@@ -29,7 +29,7 @@ SharedView sharedViewOf(const ViewState& state);
 // angles that are whole numbers of degrees. Every float but -0.
 bool canBeReached(const SharedView& view);
 
-// The fragment, without its "#": "view=1&tick=1234&rate=0.101&zoom=0.9043822&angleX=-30&
+// The fragment, without its "#": "view=1&tick=1234&rate=0.101&zoom=0.90438217&angleX=-30&
 // angleY=12&paused=1", each float in the fewest digits that read back to its bits.
 std::string writeSharedView(const SharedView& view);
 

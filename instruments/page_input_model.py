@@ -9,6 +9,7 @@ import math
 
 from instruments.view import VIEW, View
 
+MOUSE_BUTTONS = range(5)  # the DOM's; others are the browser's
 MOST_FINGERS = 10  # fingers followed at once
 MOST_STEPS = 1000  # zoom steps from one event, at most
 ZOOM = 0.99  # the factor of a step, in double precision
@@ -18,10 +19,12 @@ INT_RANGE = (-2**31, 2**31 - 1)
 
 
 def held(number):
-    """A number as an int holds it: NaN is 0, beyond the range its bound."""
+    """A number rounded down as an int holds it: NaN is 0, beyond the range its bound."""
     if math.isnan(number):
         return 0
-    return int(min(max(number, INT_RANGE[0]), INT_RANGE[1]))
+    return int(
+        min(max(math.floor(number) if math.isfinite(number) else number, INT_RANGE[0]),
+            INT_RANGE[1]))
 
 
 class Distance:
@@ -72,7 +75,7 @@ class PageInputModel:
         """An offset as the window's pixels: times the buffer over the box, rounded down."""
 
         def axis(offset, buffer, css):
-            return held(math.floor(offset * buffer / css if css > 0 and buffer > 0 else offset))
+            return held(offset * buffer / css if css > 0 and buffer > 0 else offset)
 
         return (axis(x, self.buffer[0], self.canvas[0]), axis(y, self.buffer[1], self.canvas[1]))
 
@@ -81,7 +84,7 @@ class PageInputModel:
         screen a CSS pixel is a view pixel."""
         pixels = self.canvas if self.full_screen else VIEW
         return tuple(
-            held(math.floor(p * view / buffer)) if buffer > 0 and view > 0 else p
+            held(p * view / buffer) if buffer > 0 and view > 0 and math.isfinite(view) else p
             for p, view, buffer in zip(position, pixels, self.buffer))
 
     # What GLUT tells the viewer.
@@ -120,7 +123,8 @@ class PageInputModel:
 
     # The mouse: pressed on the canvas, moved and released anywhere.
     def mouse_down(self, x, y, button=0):
-        self.glut_press(button, self.window(x, y))
+        if button in MOUSE_BUTTONS:
+            self.glut_press(button, self.window(x, y))
 
     def mouse_move(self, x, y):
         self.glut_move(self.window(x, y))

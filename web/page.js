@@ -120,20 +120,23 @@
     var link = Module._spirelleOpenLink ? Module._spirelleOpenLink() : 0;
     var still = !!(window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches);
     if (link === 2 || still) Module.pressKey(32);
-    if (link === -1) {
-      status.textContent = unreadableNote;
-    } else if (still && link !== 2) {
-      noteStillness();
+    var note = link === -1 ? unreadableNote : "";
+    if (still && link !== 2) {
+      note += (note ? " " : "") + motionNote;
+      noteStillness(note);
+    } else if (note) {
+      status.textContent = note;
     }
   }
 
-  function noteStillness() {
-    status.textContent = motionNote;
+  // The note stays until Space or Pause or resume sets the galaxy turning.
+  function noteStillness(note) {
+    status.textContent = note;
     function clear(event) {
       // Space on a focused button presses that button instead.
       if (event.type === "keydown" &&
           (event.key !== " " || event.target instanceof HTMLButtonElement)) return;
-      if (status.textContent === motionNote) status.textContent = "";
+      if (status.textContent === note) status.textContent = "";
       window.removeEventListener("keydown", clear, true);
       pause.removeEventListener("pointerdown", clear);
       pause.removeEventListener("click", clear);

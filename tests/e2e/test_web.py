@@ -314,6 +314,11 @@ class Page(unittest.TestCase):
         self.assertEqual(self.status(), "")
         self.assertTrue(self.state().animating)
         self.assertEqual(self.page.errors(), [])
+        # A link that cannot be read says so first, and the galaxy is still paused.
+        self.open(program=self.builds.probe, still=True, fragment="view=2")
+        self.assertEqual(self.state(), View(animating=False))
+        self.assertTrue(self.status().startswith("The view in this link could not be read"))
+        self.assertIn("reduced motion", self.status())
 
     def shared_link(self, way):
         """The link Share this view gives, the way given: to a share sheet, to the clipboard, or
