@@ -1,17 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """The archive that a root of another Debian release is made from (scripts/debian-archive.py),
-read from a machine's apt sources in both of apt's forms."""
+read from a machine's apt sources in both of apt's forms, its suites known by the Release files
+that apt fetched, whatever the sources call them."""
 import contextlib
 import importlib.util
 import io
 import pathlib
+import re
 import shutil
 import sys
 import tempfile
 import unittest
 
-from tests.e2e.harness import run_suite
+from tests.e2e.harness import run, run_suite
 
 _spec = importlib.util.spec_from_file_location(
     "debian_archive",
@@ -47,31 +49,82 @@ Suites: bookworm
 Components: main
 """
 
+# Release files as apt keeps them: signed (InRelease) or not (Release), named by list_name.
+SIGNED = "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n{}SHA256:\n 0 1 main/Release\n"
+DEBIAN = "Origin: Debian\nLabel: Debian\n"
+SECURITY = "Origin: Debian\nLabel: Debian-Security\n"
+BACKPORTS = "Origin: Debian\nLabel: Debian Backports\n"
+RELEASES = {
+    ("http://mirror.invalid/debian", "stable"): DEBIAN + "Suite: stable\nCodename: bookworm\n",
+    ("http://mirror.invalid/debian", "stable-updates"): DEBIAN,
+    ("http://mirror.invalid/debian-security", "stable-security"): SECURITY,
+    ("http://backports.invalid/debian", "stable-backports"): BACKPORTS,
+    ("https://other.invalid/node", "nodistro"): "Origin: Node Source\nLabel: Node Source\n",
+}
+STABLE = """\
+Types: deb
+URIs: https://other.invalid/node
+Suites: nodistro
+
+Types: deb
+URIs: http://backports.invalid/debian
+Suites: stable-backports
+
+Types: deb
+URIs: http://mirror.invalid/debian/
+Suites: stable stable-updates
+Components: main
+
+Types: deb
+URIs: http://mirror.invalid/debian-security
+Suites: stable-security
+Components: main
+"""
+
 
 class Archive(unittest.TestCase):
 
     def test_the_release_and_its_security_suite_pick_the_entries(self):
+        lists = tempfile.mkdtemp(prefix="spirelle-lists-")
+        self.addCleanup(shutil.rmtree, lists)
         for name, entries in (("one-line", archive.one_line_entries(ONE_LINE)),
                               ("deb822", archive.deb822_entries(DEB822))):
             with self.subTest(form=name):
                 # Comments, source entries, disabled ones and what the root cannot fetch (a
                 # disc, a folder of this machine) are passed over; a trailing slash goes.
-                self.assertEqual(archive.archive_for(entries, "bookworm"),
+                self.assertEqual(archive.archive_for(entries, "bookworm", lists=lists),
                                  "http://mirror.invalid/debian")
-                self.assertEqual(archive.archive_for(entries, "trixie"), None)
+                self.assertEqual(archive.archive_for(entries, "trixie", lists=lists), None)
         self.assertEqual(
-            archive.archive_for(archive.one_line_entries(ONE_LINE), "bookworm-security"),
+            archive.archive_for(archive.one_line_entries(ONE_LINE), "bookworm", True, lists),
             "http://mirror.invalid/debian-security")
-        self.assertEqual(archive.archive_for(archive.deb822_entries(DEB822), "bookworm-updates"),
-                         "http://mirror.invalid/debian")
+        self.assertEqual(
+            archive.archive_for(archive.deb822_entries(DEB822), "bookworm", True, lists), None)
 
-    def machine(self, os_release, files):
+    def test_a_release_files_name_is_the_one_apt_gives_it(self):
+        suites = [("http://user:pw@mirror.invalid:8080/de_bi~an/", "stable/updates"),
+                  ("https://[::1]:81/a=b!c", "sid"),
+                  ("http://mirror.invalid/debian", "trixie-security")]
+        with tempfile.TemporaryDirectory(prefix="spirelle-apt-") as folder:
+            listing = pathlib.Path(folder, "sources.list")
+            listing.write_text("".join(f"deb {uri} {suite} main\n" for uri, suite in suites))
+            uris = run("apt-get", "-o", f"Dir::Etc::SourceList={listing}", "-o",
+                       f"Dir::Etc::SourceParts={folder}/parts", "-o",
+                       f"Dir::State::Lists={folder}/lists", "--print-uris", "update").stdout
+        names = re.findall(r"^'\S+' (\S+)InRelease ", uris, re.M)
+        self.assertEqual(sorted(names), sorted(archive.list_name(*suite) for suite in suites))
+
+    def machine(self, os_release, files, releases=None):
         root = pathlib.Path(tempfile.mkdtemp(prefix="spirelle-apt-"))
         self.addCleanup(shutil.rmtree, root)
         (root / "etc/apt/sources.list.d").mkdir(parents=True)
+        (root / "var/lib/apt/lists").mkdir(parents=True)
         (root / "etc/os-release").write_text(os_release)
         for name, text in files.items():
             (root / "etc/apt" / name).write_text(text)
+        for i, ((uri, suite), fields) in enumerate((releases or {}).items()):
+            name, text = ("InRelease", SIGNED.format(fields)) if i % 2 else ("Release", fields)
+            (root / "var/lib/apt/lists" / (archive.list_name(uri, suite) + name)).write_text(text)
         out, err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
             status = archive.main(["scripts/debian-archive.py"], root)
@@ -96,7 +149,32 @@ class Archive(unittest.TestCase):
             with self.subTest(os_release=os_release):
                 status, out, err = self.machine(os_release, files)
                 self.assertEqual((status, out), (1, ""))
-                self.assertIn("name no Debian archive of its own release", err)
+                self.assertIn("name no Debian archive", err)
+
+    def test_suites_by_any_name_are_known_by_their_release_files(self):
+        debian12 = "VERSION_CODENAME=bookworm\n"
+        both = {
+            "sources.list.d/debian.sources": STABLE,
+            "sources.list": "deb http://mirror.invalid/debian oldstable main\n"
+        }
+        found = (0, "http://mirror.invalid/debian\nhttp://mirror.invalid/debian-security\n", "")
+        # One-line and deb822, signed and plain; another origin and Debian's backports, which
+        # carry no release, passed over. The release itself no longer counts by its name.
+        self.assertEqual(
+            self.machine(debian12, {"sources.list.d/debian.sources": STABLE}, RELEASES), found)
+        oldstable = {**RELEASES, ("http://mirror.invalid/debian", "oldstable"): DEBIAN}
+        self.assertEqual(
+            self.machine(debian12, both, oldstable)[1],
+            "http://mirror.invalid/debian\nhttp://mirror.invalid/debian-security\n")
+        self.assertEqual(self.machine("VERSION_CODENAME=trixie\n", both, RELEASES), found)
+        # Before apt-get update, a name is only a name; the line says which it could not read.
+        status, out, err = self.machine(debian12, both)
+        self.assertEqual((status, out), (1, ""))
+        self.assertEqual(err.splitlines(), [
+            "this machine's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no"
+            " Debian archive (apt has fetched no Release file for nodistro, oldstable, stable,"
+            " stable-backports, stable-security, stable-updates: apt-get update fetches them)"
+        ])
 
 
 if __name__ == "__main__":
