@@ -38,6 +38,11 @@
 #   emscripten_environment the environment Debian's Emscripten needs
 #   browser_tools NPM      the three browsers and their drivers, and puppeteer-core (which
 #                          drives Firefox) installed in NPM; prints puppeteer-core's folder
+#   machine_proxy          prints, for eval, the proxy that this machine gives for every fetch
+#                          (http_proxy, https_proxy and no_proxy; empty where none), and
+#                          proxy_said, one line that says which, and where it was found
+#   apt_proxy_config HOST...                       prints the apt configuration that gives
+#                          another root's apt that proxy for the archives on HOST...
 # A step's counts and skips go to one report, build-report/test-report.txt, made by whichever
 # step writes first; scripts/test.sh empties it first and prints it last.
 _lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -184,7 +189,7 @@ emscripten_environment() {
 }
 
 browser_tools() {
-  local npm_dir=$1 pause
+  local npm_dir=$1 pause settings
   quietly "$_lib_root/scripts/deps.sh" web-test ||
     fail "could not install Chromium, its WebDriver and Selenium for the browser tests"
   command -v chromium >/dev/null || fail "Chromium is missing (apt-get install chromium)"
@@ -201,12 +206,73 @@ browser_tools() {
     echo "Installing puppeteer-core from npm (npm ci, instruments/package-lock.json)" >&2
     mkdir -p "$npm_dir"
     cp "$_lib_root/instruments/package.json" "$_lib_root/instruments/package-lock.json" "$npm_dir/"
+    # npm reads no apt configuration: it is given the machine's proxy.
+    settings=$(machine_proxy)
+    local http_proxy https_proxy no_proxy proxy_said proxy=()
+    eval "$settings"
+    [ -z "$http_proxy" ] || proxy+=(--proxy "$http_proxy")
+    [ -z "$https_proxy" ] || proxy+=(--https-proxy "$https_proxy")
+    [ -z "$no_proxy" ] || proxy+=(--noproxy "$no_proxy")
     for pause in 10 20 0; do
-      (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) \
+      (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error "${proxy[@]}") \
         >>"$_lib_log" 2>&1 && break
       [ "$pause" -eq 0 ] && fail "could not install puppeteer-core from npm"
       sleep "$pause"
     done
   fi
   echo "$npm_dir/node_modules/puppeteer-core"
+}
+
+# A password in a proxy's address is not said. apt's own order: for http, Acquire::http::Proxy, or else the environment's http_proxy; for
+# https, Acquire::https::Proxy, or else Acquire::http::Proxy, https_proxy, http_proxy. DIRECT
+# is none. The hosts that no_proxy lists are reached directly.
+machine_proxy() {
+  local apt_http='' apt_https='' scheme value from part said=()
+  eval "$(apt-config shell apt_http Acquire::http::Proxy apt_https Acquire::https::Proxy)"
+  for scheme in http https; do
+    if [ "$scheme" = https ] && [ -n "$apt_https" ]; then
+      value=$apt_https from="apt's Acquire::https::Proxy"
+    elif [ -n "$apt_http" ]; then
+      value=$apt_http from="apt's Acquire::http::Proxy"
+    elif [ "$scheme" = https ] && [ -n "${https_proxy:-}" ]; then
+      value=$https_proxy from="the environment's https_proxy"
+    else
+      value=${http_proxy:-} from="the environment's http_proxy"
+    fi
+    if [ -z "$value" ]; then
+      part="none (neither apt's configuration nor the environment names one)"
+    elif [ "$value" = DIRECT ]; then
+      value='' part="none ($from is DIRECT)"
+    else part="${value/\/\/*@/\/\/***@} ($from)"; fi
+    printf '%s_proxy=%q\n' "$scheme" "$value"
+    said+=("$part")
+  done
+  if [ "${said[0]}" = "${said[1]}" ]; then
+    part="proxy for http and https: ${said[0]}"
+  else part="proxy for http: ${said[0]}; for https: ${said[1]}"; fi
+  [ -z "${no_proxy:-}" ] || part+="; directly to no_proxy's ${no_proxy}"
+  printf 'no_proxy=%q\nproxy_said=%q\n' "${no_proxy:-}" "$part"
+}
+
+# A host that no_proxy lists, itself or as a domain it is in, goes without the proxy, as apt
+# goes for it on this machine; "*" lists every host.
+apt_proxy_config() {
+  local settings host entry scheme
+  settings=$(machine_proxy)
+  # shellcheck disable=SC2034  # proxy_said, set by the eval, is not said here
+  local http_proxy https_proxy no_proxy proxy_said
+  eval "$settings"
+  [ -z "$http_proxy" ] || echo "Acquire::http::Proxy \"$http_proxy\";"
+  [ -z "$https_proxy" ] || echo "Acquire::https::Proxy \"$https_proxy\";"
+  for host in "$@"; do
+    for entry in ${no_proxy//,/ }; do
+      entry=${entry#.}
+      if [ "$entry" = "*" ] || [ "$host" = "$entry" ] || [[ "$host" == *."$entry" ]]; then
+        for scheme in http https; do
+          echo "Acquire::$scheme::Proxy::$host \"DIRECT\";"
+        done
+        break
+      fi
+    done
+  done
 }
