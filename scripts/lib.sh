@@ -10,10 +10,14 @@
 #   step NAME LOG          names the step for its messages and sends quiet output to LOG
 #   step_log               prints the step's log
 #   say MESSAGE...         one line, named after the step, on standard output
-#   fail MESSAGE...        one line that names the step (and the log, if it has text); exits 1
+#   report_failure MESSAGE...                      one line on standard error that names the
+#                          step (and the log, if it has text), kept for the test command's recap
+#   fail MESSAGE...        report_failure, then exits 1
 #   quietly COMMAND...     runs COMMAND with its output in the step's log
 #   configure_and_build PRESET [-B FOLDER] [CMAKE OPTIONS...]
-#                          configures and builds a preset, in its folder or the one given
+#                          configures and builds a preset, in its folder or the one given; in
+#                          its own folder, in a run of the test command, it marks it built
+#   built PRESET           whether this run of the test command built the preset in its folder
 #   build_googletest PREFIX [CMAKE OPTIONS...]      GoogleTest from Debian's sources into
 #                          PREFIX, unless it is there; CMAKE_LAUNCHER (emcmake, say) may
 #                          come before cmake
@@ -44,7 +48,9 @@
 #   apt_proxy_config HOST...                       prints the apt configuration that gives
 #                          another root's apt that proxy for the archives on HOST...
 # A step's counts and skips go to one report, build-report/test-report.txt, made by whichever
-# step writes first; scripts/test.sh empties it first and prints it last.
+# step writes first; scripts/test.sh empties it first and prints it last. In its run
+# (SPIRELLE_TEST_RUN set), a step's failures go there too, each line starting "!!! ", and the
+# presets built in their folders are marked in build-report/built/.
 _lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The step's name and log, set by step alone.
 _lib_step=
@@ -80,23 +86,36 @@ step_log() { echo "$_lib_log"; }
 
 say() { echo "$_lib_step: $*"; }
 
+report_failure() {
+  local line="$_lib_step: $*"
+  [ ! -s "$_lib_log" ] || line+=" (details: $_lib_log)"
+  echo "$line" >&2
+  [ -z "${SPIRELLE_TEST_RUN:-}" ] || echo "!!! $line" >>"$(report_file)"
+}
+
 fail() {
-  if [ -s "$_lib_log" ]; then
-    echo "$_lib_step: $* (details: $_lib_log)"
-  else echo "$_lib_step: $*"; fi >&2
+  report_failure "$@"
   exit 1
 }
 
 quietly() { "$@" >>"$_lib_log" 2>&1; }
 
 configure_and_build() {
-  local preset=$1 built=(--preset "$1")
+  local preset=$1 built=(--preset "$1") mark=""
   shift
-  [ "${1:-}" != -B ] || built=("$2")
+  if [ "${1:-}" = -B ]; then
+    built=("$2")
+  elif [ -n "${SPIRELLE_TEST_RUN:-}" ]; then
+    mark=$_lib_root/build-report/built/$preset
+    rm -f "$mark"
+  fi
   quietly ${CMAKE_LAUNCHER:+"$CMAKE_LAUNCHER"} cmake --preset "$preset" "$@" ||
     fail "could not configure the $preset build"
   quietly cmake --build "${built[@]}" -j "$(nproc)" || fail "could not build the $preset build"
+  [ -z "$mark" ] || { mkdir -p "${mark%/*}" && touch "$mark"; }
 }
+
+built() { [ -e "$_lib_root/build-report/built/$1" ]; }
 
 build_googletest() {
   local prefix=$1

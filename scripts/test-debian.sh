@@ -189,7 +189,7 @@ tell() {
     say "$*"
   else
     failed=$((failed + 1))
-    say "$* (details: $(step_log))" >&2
+    report_failure "$*"
   fi
 }
 
