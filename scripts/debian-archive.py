@@ -95,15 +95,16 @@ def list_name(uri, suite):
 
 def release_fields(lists, uri, suite):
     """The fields of the Release file that apt fetched for the suite, signed (InRelease) or not;
-    empty where it has fetched none."""
+    empty where it has fetched none, or none that this user may read."""
     for name in ("InRelease", "Release"):
-        path = pathlib.Path(lists, list_name(uri, suite) + name)
-        if path.is_file():
-            fields = {}
-            for field, value in re.findall(r"^(Origin|Label|Suite|Codename): *(.*?) *$",
-                                           path.read_text(errors="replace"), re.M):
-                fields.setdefault(field, value)
-            return fields
+        try:
+            text = pathlib.Path(lists, list_name(uri, suite) + name).read_text(errors="replace")
+        except OSError:
+            continue
+        fields = {}
+        for field, value in re.findall(r"^(Origin|Label|Suite|Codename): *(.*?) *$", text, re.M):
+            fields.setdefault(field, value)
+        return fields
     return {}
 
 
@@ -124,7 +125,7 @@ def archive_for(entries, codename, security=False, lists="/var/lib/apt/lists"):
 
 
 def unfetched(entries, lists):
-    """The suites of fetchable binary entries whose Release file apt has not fetched."""
+    """The suites of fetchable binary entries without a Release file that can be read."""
     return sorted({
         suite
         for entry in entries if "deb" in entry.types for uri in filter(FETCHABLE.match, entry.uris)
@@ -149,8 +150,9 @@ def main(argv, root="/"):
         missing = unfetched(entries, lists)
         sys.stderr.write(
             "this machine's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no "
-            "Debian archive" + (f" (apt has fetched no Release file for {', '.join(missing)}: "
-                                "apt-get update fetches them)" if missing else "") + "\n")
+            "Debian archive" +
+            (f" (no Release file that apt fetched can be read for {', '.join(missing)}:"
+             " apt-get update fetches them)" if missing else "") + "\n")
         return 1
     print(archive, archive_for(entries, release, security=True, lists=lists) or "", sep="\n")
     return 0

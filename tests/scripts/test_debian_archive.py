@@ -172,8 +172,9 @@ class Archive(unittest.TestCase):
         self.assertEqual((status, out), (1, ""))
         self.assertEqual(err.splitlines(), [
             "this machine's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no"
-            " Debian archive (apt has fetched no Release file for nodistro, oldstable, stable,"
-            " stable-backports, stable-security, stable-updates: apt-get update fetches them)"
+            " Debian archive (no Release file that apt fetched can be read for nodistro,"
+            " oldstable, stable, stable-backports, stable-security, stable-updates:"
+            " apt-get update fetches them)"
         ])
 
 

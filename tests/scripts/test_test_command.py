@@ -104,30 +104,31 @@ STEP_SCRIPTS = {
     "deps.sh": "",
     "debian-archive.py": 'planted archive && { echo "no Debian archive, planted" >&2; exit 1; }\n'
     'echo http://mirror.invalid/debian',
-    "ctest-step.py": 'shift; report=$1 name=$2\n'
-    'if planted "tests-$name"; then\n'
-    '  printf "%s\\n" "$name: 1 passed, 1 failed, 0 skipped" '
-    '"!!! $name: 1 failed: planted" >>"$report"\n'
-    '  exit 8\n'
-    'fi\n'
-    'echo "$name: 2 passed, 0 failed, 0 skipped" >>"$report"',
-    "build-windows.sh": "step build-windows build-report/windows.log; configure_and_build windows\n"
+    "ctest-step.py": r'''shift; report=$1 name=$2
+if planted "tests-$name"; then
+  printf "%s\n" "$name: 1 passed, 1 failed, 0 skipped" "!!! $name: 1 failed: planted" >>"$report"
+  exit 8
+fi
+echo "$name: 2 passed, 0 failed, 0 skipped" >>"$report"''',
+    "build-windows.sh": "begin build-windows; configure_and_build windows\n"
     "run_tests windows-build; run_tests windows",
-    "build-web.sh": "step build-web build-report/web.log; configure_and_build web; run_tests web",
-    "check-reproducible.sh": "step reproducible build-report/reproducible.log; report_counts 4 0 0",
-    "test-debian.sh": '[ "$2" != --prepare ] || { step debian13 build-report/debian13.log; fail "prepare"; }\n'
-    "step debian13 build-report/debian13.log; report_counts 3 0 0",
+    "build-web.sh": "begin build-web; configure_and_build web; run_tests web",
+    "check-reproducible.sh": "begin reproducible; report_counts 4 0 0",
+    "test-debian.sh": '[ "$2" != --prepare ] || { begin debian13; fail "prepare"; }\n'
+    "begin debian13; report_counts 3 0 0",
     "build-cross.sh": "run_tests cross-arm64; run_tests cross-s390x",
 }
 TOOLS = {
-    "cmake": 'echo "cmake $*" >>"$LOG"\n'
-    '[ "$1" != --build ] && exit 0\n'
-    'planted "build-$3" && exit 2\n'
-    'mkdir -p "build-$3" && touch "build-$3/made"',
+    "cmake": '''echo "cmake $*" >>"$LOG"
+[ "$1" != --build ] && exit 0
+planted "build-$3" && exit 2
+mkdir -p "build-$3" && touch "build-$3/made"''',
     "apt-get": 'echo "apt-get $*" >>"$LOG"',
 }
 PLANTED = 'planted() { case " $PLANT " in *" $1 "*) true ;; *) false ;; esac; }\n'
 PLANTED += '! planted "crash-${0##*/}" || exit 5\n'
+# A stand-in step's name and its log.
+BEGIN = 'begin() { step "$1" "build-report/$1.log"; }\n'
 
 
 class Steps(unittest.TestCase):
@@ -143,7 +144,7 @@ class Steps(unittest.TestCase):
         for name, body in STEP_SCRIPTS.items():
             self.executable(
                 f"scripts/{name}", 'cd "$(dirname "$0")/.."; source scripts/lib.sh\n'
-                f'echo "{name} $*" >>"$LOG"\n{PLANTED}{body}')
+                f'echo "{name} $*" >>"$LOG"\n{PLANTED}{BEGIN}{body}')
         for name, body in TOOLS.items():
             self.executable(f"bin/{name}", PLANTED + body)
         self.log = self.tree / "log"
