@@ -98,8 +98,10 @@ if [ ! -f "$root/.spirelle-root" ]; then
   say "making a $title root with debootstrap in $root"
   rm -rf "$root"
   mkdir -p "$work"
-  quietly env "${proxies[@]}" debootstrap --variant=minbase --include=ca-certificates "$release" \
-    "$root" "$mirror" || unavailable "debootstrap could not make a $title root from $mirror"
+  # debootstrap mounts /proc and /sys in the root while it works: in a namespace of their own.
+  quietly unshare --mount --propagation private env "${proxies[@]}" debootstrap --variant=minbase \
+    --include=ca-certificates "$release" "$root" "$mirror" ||
+    unavailable "debootstrap could not make a $title root from $mirror"
   # Packages installed there start no services.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
