@@ -19,9 +19,9 @@
 # missing it says so in one line, with what to do, and ends with status 3.
 # What the whole command changes on the machine is in docs/testing.md. With --quick, only the
 # desktop build and its tests, but for the package's: it installs no more than the desktop's
-# build and test tools and the formatters (and the package index's update before them), and
-# changes nothing else. Run through sudo, it leaves what it made in the tree to the user who
-# called sudo, but the Debian roots (build-debian13/, build-unstable/).
+# build and test tools and the formatters (and the package index's update before them). Run
+# through sudo, it leaves what it made in the tree to the user who called sudo, but the Debian
+# roots (build-debian13/, build-unstable/).
 # Usage: scripts/test.sh [--quick]
 set -euo pipefail
 cd "$(dirname "$0")/.."
