@@ -13,9 +13,9 @@ that apt fetched for it into /var/lib/apt/lists/, whatever the sources call it (
 stable, oldstable-updates, ...): the archive is the first "deb" entry with a suite whose
 Release file says "Origin: Debian" and "Label: Debian", and the security archive the first
 whose says "Label: Debian-Security". A suite whose Release file apt has not fetched counts
-only by its name: the release's codename (VERSION_CODENAME in /etc/os-release), or
-CODENAME-security. Without an archive it says so in one line on standard error and exits with
-status 1.
+only by its name: the release's codename (VERSION_CODENAME in /etc/os-release) or
+CODENAME-updates, and CODENAME-security. Without an archive it says so in one line on standard
+error and exits with status 1.
 """
 import dataclasses
 import pathlib
@@ -111,7 +111,8 @@ def release_fields(lists, uri, suite):
 def archive_for(entries, codename, security=False, lists="/var/lib/apt/lists"):
     """The first fetchable address of a binary entry with a suite of Debian's archive (or its
     security archive), by the suite's Release file, or by its name where apt fetched none."""
-    label, name = ("Debian-Security", codename + "-security") if security else ("Debian", codename)
+    label, names = (("Debian-Security", {codename + "-security"}) if security else
+                    ("Debian", {codename, codename + "-updates"}))
     for entry in entries:
         if "deb" not in entry.types:
             continue
@@ -119,7 +120,7 @@ def archive_for(entries, codename, security=False, lists="/var/lib/apt/lists"):
             for suite in entry.suites:
                 fields = release_fields(lists, uri, suite)
                 if fields and (fields.get("Origin"), fields.get("Label")) == ("Debian", label) or (
-                        not fields and codename and suite == name):
+                        not fields and codename and suite in names):
                     return uri.rstrip("/")
     return None
 

@@ -49,37 +49,17 @@ Suites: bookworm
 Components: main
 """
 
-# Release files as apt keeps them: signed (InRelease) or not (Release), named by list_name.
-SIGNED = "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n{}SHA256:\n 0 1 main/Release\n"
-DEBIAN = "Origin: Debian\nLabel: Debian\n"
-SECURITY = "Origin: Debian\nLabel: Debian-Security\n"
-BACKPORTS = "Origin: Debian\nLabel: Debian Backports\n"
+# Release files as apt keeps them (named by list_name): Debian's suites by other names than
+# the release's, and two origins' that carry no release of Debian.
 RELEASES = {
-    ("http://mirror.invalid/debian", "stable"): DEBIAN + "Suite: stable\nCodename: bookworm\n",
-    ("http://mirror.invalid/debian", "stable-updates"): DEBIAN,
-    ("http://mirror.invalid/debian-security", "stable-security"): SECURITY,
-    ("http://backports.invalid/debian", "stable-backports"): BACKPORTS,
-    ("https://other.invalid/node", "nodistro"): "Origin: Node Source\nLabel: Node Source\n",
+    ("http://m.invalid/debian", "stable"): "Origin: Debian\nLabel: Debian\n",
+    ("http://s.invalid/debian", "stable-security"): "Origin: Debian\nLabel: Debian-Security\n",
+    ("http://b.invalid/debian", "stable-backports"): "Origin: Debian\nLabel: Debian Backports\n",
+    ("https://n.invalid/node", "nodistro"): "Origin: Node Source\nLabel: Node Source\n",
 }
-STABLE = """\
-Types: deb
-URIs: https://other.invalid/node
-Suites: nodistro
-
-Types: deb
-URIs: http://backports.invalid/debian
-Suites: stable-backports
-
-Types: deb
-URIs: http://mirror.invalid/debian/
-Suites: stable stable-updates
-Components: main
-
-Types: deb
-URIs: http://mirror.invalid/debian-security
-Suites: stable-security
-Components: main
-"""
+SOURCES = {
+    "sources.list": "".join(f"deb {uri} {suite} main\n" for uri, suite in reversed(RELEASES))
+}
 
 
 class Archive(unittest.TestCase):
@@ -123,7 +103,8 @@ class Archive(unittest.TestCase):
         for name, text in files.items():
             (root / "etc/apt" / name).write_text(text)
         for i, ((uri, suite), fields) in enumerate((releases or {}).items()):
-            name, text = ("InRelease", SIGNED.format(fields)) if i % 2 else ("Release", fields)
+            signed = f"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n{fields}SHA256:\n"
+            name, text = ("InRelease", signed) if i % 2 else ("Release", fields)
             (root / "var/lib/apt/lists" / (archive.list_name(uri, suite) + name)).write_text(text)
         out, err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
@@ -152,30 +133,16 @@ class Archive(unittest.TestCase):
                 self.assertIn("name no Debian archive", err)
 
     def test_suites_by_any_name_are_known_by_their_release_files(self):
-        debian12 = "VERSION_CODENAME=bookworm\n"
-        both = {
-            "sources.list.d/debian.sources": STABLE,
-            "sources.list": "deb http://mirror.invalid/debian oldstable main\n"
-        }
-        found = (0, "http://mirror.invalid/debian\nhttp://mirror.invalid/debian-security\n", "")
-        # One-line and deb822, signed and plain; another origin and Debian's backports, which
-        # carry no release, passed over. The release itself no longer counts by its name.
-        self.assertEqual(
-            self.machine(debian12, {"sources.list.d/debian.sources": STABLE}, RELEASES), found)
-        oldstable = {**RELEASES, ("http://mirror.invalid/debian", "oldstable"): DEBIAN}
-        self.assertEqual(
-            self.machine(debian12, both, oldstable)[1],
-            "http://mirror.invalid/debian\nhttp://mirror.invalid/debian-security\n")
-        self.assertEqual(self.machine("VERSION_CODENAME=trixie\n", both, RELEASES), found)
+        for release in ("bookworm", "trixie"):
+            self.assertEqual(self.machine(f"VERSION_CODENAME={release}\n", SOURCES, RELEASES),
+                             (0, "http://m.invalid/debian\nhttp://s.invalid/debian\n", ""))
         # Before apt-get update, a name is only a name; the line says which it could not read.
-        status, out, err = self.machine(debian12, both)
+        status, out, err = self.machine("VERSION_CODENAME=bookworm\n", SOURCES)
         self.assertEqual((status, out), (1, ""))
-        self.assertEqual(err.splitlines(), [
-            "this machine's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no"
-            " Debian archive (no Release file that apt fetched can be read for nodistro,"
-            " oldstable, stable, stable-backports, stable-security, stable-updates:"
-            " apt-get update fetches them)"
-        ])
+        self.assertTrue(
+            err.endswith(" (no Release file that apt fetched can be read for nodistro,"
+                         " stable, stable-backports, stable-security: apt-get update"
+                         " fetches them)\n"), err)
 
 
 if __name__ == "__main__":

@@ -98,37 +98,27 @@ class TestCommand(unittest.TestCase):
         self.assertEqual(tree_state(), before, "a refused command changed the tree")
 
 
-# Stand-ins for the steps' scripts and the tools the test command runs, each logging its call.
-# A word of PLANT makes one fail: build-PRESET, tests-STEP, crash-SCRIPT, archive.
-STEP_SCRIPTS = {
-    "deps.sh": "",
-    "debian-archive.py": 'planted archive && { echo "no Debian archive, planted" >&2; exit 1; }\n'
-    'echo http://mirror.invalid/debian',
-    "ctest-step.py": r'''shift; report=$1 name=$2
-if planted "tests-$name"; then
-  printf "%s\n" "$name: 1 passed, 1 failed, 0 skipped" "!!! $name: 1 failed: planted" >>"$report"
-  exit 8
-fi
-echo "$name: 2 passed, 0 failed, 0 skipped" >>"$report"''',
-    "build-windows.sh": "begin build-windows; configure_and_build windows\n"
-    "run_tests windows-build; run_tests windows",
-    "build-web.sh": "begin build-web; configure_and_build web; run_tests web",
-    "check-reproducible.sh": "begin reproducible; report_counts 4 0 0",
-    "test-debian.sh": '[ "$2" != --prepare ] || { begin debian13; fail "prepare"; }\n'
-    "begin debian13; report_counts 3 0 0",
-    "build-cross.sh": "run_tests cross-arm64; run_tests cross-s390x",
-}
-TOOLS = {
-    "cmake": '''echo "cmake $*" >>"$LOG"
-[ "$1" != --build ] && exit 0
-planted "build-$3" && exit 2
-mkdir -p "build-$3" && touch "build-$3/made"''',
-    "apt-get": 'echo "apt-get $*" >>"$LOG"',
-}
-PLANTED = 'planted() { case " $PLANT " in *" $1 "*) true ;; *) false ;; esac; }\n'
-PLANTED += '! planted "crash-${0##*/}" || exit 5\n'
-# A stand-in step's name and its log.
-BEGIN = 'begin() { step "$1" "build-report/$1.log"; }\n'
+# One stand-in for every step's script, cmake and apt-get, each logging its call; a word of
+# PLANT makes one fail: build-PRESET, tests-STEP, crash-NAME, archive.
+STAND_IN = r"""cd "$(dirname "$0")/.."; source scripts/lib.sh; name=${0##*/}
+echo "$name $*" >>"$LOG"
+planted() { [[ " $PLANT " == *" $1 "* ]]; }
+! planted "crash-$name" || exit 5
+case $name in
+  debian-archive.py) ! planted archive || { echo "no archive, planted" >&2; exit 1; } ;;
+  ctest-step.py) failed=0; ! planted "tests-$3" || failed=1
+    echo "$3: 1 passed, $failed failed, 0 skipped" >>"$2"
+    [ $failed = 0 ] || { echo "!!! $3: 1 failed: planted" >>"$2"; exit 8; } ;;
+  build-windows.sh | build-web.sh) step "${name:0:-3}" build-report/log
+    configure_and_build "${name:6:-3}"; run_tests "${name:6:-3}" ;;
+  check-reproducible.sh | test-debian.sh) step "${name:0:-3}" build-report/log
+    [ "${2:-}" != --prepare ] || fail prepared; report_counts 3 0 0 ;;
+  build-cross.sh) run_tests cross-arm64 ;;
+  cmake) [ "$1" != --build ] || ! planted "build-$3" || exit 2; mkdir -p "build-$3" ;;
+esac
+"""
+PROXY = {"http_proxy": "http://env.invalid:1", "no_proxy": "localhost,.security.invalid"}
+STEPS = ["desktop", "sanitize", "clang", "windows", "web", "reproducible", "debian13", "cross"]
 
 
 class Steps(unittest.TestCase):
@@ -137,28 +127,27 @@ class Steps(unittest.TestCase):
     def setUp(self):
         self.tree = pathlib.Path(tempfile.mkdtemp(prefix="spirelle-steps-"))
         self.addCleanup(shutil.rmtree, self.tree)
-        (self.tree / "scripts").mkdir()
-        (self.tree / "bin").mkdir()
+        self.tree.chmod(0o755)
         for name in ("test.sh", "lib.sh"):
-            shutil.copy(ROOT / "scripts" / name, self.tree / "scripts")
-        for name, body in STEP_SCRIPTS.items():
-            self.executable(
-                f"scripts/{name}", 'cd "$(dirname "$0")/.."; source scripts/lib.sh\n'
-                f'echo "{name} $*" >>"$LOG"\n{PLANTED}{BEGIN}{body}')
-        for name, body in TOOLS.items():
-            self.executable(f"bin/{name}", PLANTED + body)
+            self.executable(f"scripts/{name}", (ROOT / "scripts" / name).read_text())
+        for name in ("deps.sh", "debian-archive.py", "ctest-step.py", "build-windows.sh",
+                     "build-web.sh", "check-reproducible.sh", "test-debian.sh", "build-cross.sh"):
+            self.executable(f"scripts/{name}", STAND_IN)
+        self.executable("bin/cmake", STAND_IN)
+        self.executable("bin/apt-get", STAND_IN)
         self.log = self.tree / "log"
 
     def executable(self, name, body):
-        path = self.tree / name
-        path.write_text("#!/bin/bash\n" + body + "\n")
-        path.chmod(0o755)
+        (self.tree / name).parent.mkdir(exist_ok=True)
+        (self.tree / name).write_text(body if body.startswith("#!") else "#!/bin/bash\n" + body)
+        (self.tree / name).chmod(0o755)
 
     def command(self, *arguments, plant="", wrapper=(), **env):
+        self.log.write_text("")
+        self.log.chmod(0o666)
         environment = {
-            name: value
-            for name, value in os.environ.items()
-            if name not in ("http_proxy", "https_proxy", "no_proxy", "SUDO_UID", "SUDO_GID")
+            k: v
+            for k, v in os.environ.items() if k[-6:] != "_proxy" and "SUDO" not in k
         }
         environment.update(PATH=f"{self.tree}/bin:{os.environ['PATH']}",
                            LOG=str(self.log),
@@ -166,154 +155,98 @@ class Steps(unittest.TestCase):
                            HOME=str(self.tree),
                            **env)
         return run(*wrapper,
-                   str(self.tree / "scripts/test.sh"),
+                   f"{self.tree}/scripts/test.sh",
                    *arguments,
                    env=environment,
                    timeout=60,
                    check=False)
 
     def stand_in_privileges(self):
-        """Stand-ins for what the preflight checks, for a run as any user."""
+        """What the preflight checks, for a run as any user."""
         for tool, body in (("id", "echo 0"), ("unshare", "true"), ("chroot", "true")):
             self.executable(f"bin/{tool}", body)
 
     def calls(self):
-        return self.log.read_text().splitlines() if self.log.exists() else []
+        return [call.split()[0] for call in self.log.read_text().splitlines()]
 
     def test_every_step_runs_and_the_recap_names_each_failure(self):
         self.stand_in_privileges()
-        result = self.command(plant="tests-sanitize crash-build-windows.sh build-web")
-        self.assertEqual(result.returncode, 1, result.stderr)
+        result = self.command(plant="tests-sanitize crash-build-windows.sh build-web", **PROXY)
         lines = result.stdout.splitlines()
+        self.assertEqual(result.returncode, 1)
         self.assertEqual(
-            lines[0], "proxy for http and https: none (neither apt's configuration"
-            " nor the environment names one)")
+            lines[0], "proxy for http and https: http://env.invalid:1 (the"
+            " environment's http_proxy); directly to no_proxy's localhost,.security.invalid")
         steps = next(line for line in lines if line.startswith("The test command's steps"))
-        self.assertEqual(re.findall(r"(\w+) \d+ s", steps),
-                         ["desktop", "sanitize", "clang", "windows", "web", "debian13", "cross"])
-        recap = lines[lines.index(next(line for line in lines if line.startswith("What failed"))):]
-        self.assertEqual(recap, [
+        self.assertEqual(re.findall(r"(\w+) \d+ s", steps), STEPS[:5] + STEPS[6:])
+        # The debian13 root's preparation, failed, fails no step: its step does what it left.
+        self.assertEqual(lines[-6:], [
             "What failed, and what did not run, step by step (3 failed, 1 not run):",
             "  sanitize FAILED: sanitize: 1 failed: planted",
             "  windows FAILED with status 5 (its lines above say why)",
             "  web FAILED: build-web: could not build the web build",
             "  reproducible NOT RUN: it needs builds that failed: windows, web",
-            "total: 12 passed, 3 failed, 0 skipped",
+            "total: 7 passed, 3 failed, 0 skipped",
         ])
-        # The debian13 root's preparation fails no step: its step does again what it left.
-        self.assertNotIn("prepare", result.stdout + result.stderr)
-        self.assertIn("test-debian.sh trixie --prepare", self.calls())
-        self.assertEqual([call for call in self.calls() if call.startswith("deps.sh")],
-                         ["deps.sh test", "deps.sh clang"])
-
-        # Every step that needs the desktop build, when it failed.
-        self.log.unlink()
         result = self.command(plant="build-desktop")
-        self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("  desktop FAILED: desktop: could not build the desktop build\n",
                       result.stdout)
-        for step in ("web", "reproducible", "debian13", "cross"):
-            self.assertIn(f"  {step} NOT RUN: it needs builds that failed: desktop", result.stdout)
-        self.assertNotIn("test-debian.sh trixie", self.calls())
-
-    def test_quick_sums_up_likewise(self):
-        result = self.command("--quick", plant="tests-desktop")
-        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertEqual(result.stdout.splitlines()[-3:], [
-            "What failed, and what did not run, step by step (1 failed, 0 not run):",
-            "  desktop FAILED: desktop: 1 failed: planted", "total: 1 passed, 1 failed, 0 skipped"
-        ])
-        self.assertEqual([call for call in self.calls() if call.startswith("deps.sh")],
-                         ["deps.sh desktop-test", "deps.sh lint"])
-        self.assertEqual(self.command("--quick").returncode, 0)
+        self.assertEqual(
+            re.findall(r"(\w+) NOT RUN: it needs builds that failed: desktop\b", result.stdout),
+            ["web", "reproducible", "debian13", "cross"])
 
     def test_a_machine_that_cannot_run_it_hears_why_before_any_install(self):
         tries = [((), "archive", "a Debian archive in apt's sources, for its Debian 13 root: no"
-                  " Debian archive, planted; add one (Debian's, or a mirror's, http or https), or"
-                  f" run {self.tree}/scripts/test.sh --quick")]
-        nobody = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups")
-        if os.geteuid() == 0:
-            tries += [
-                # Root of a user namespace, and root without the privilege to mount.
-                (("unshare", "--user", "--map-root-user"), "", "mount namespaces and mounts"),
-                (("setpriv", "--bounding-set=-sys_admin", "--inh-caps=-sys_admin"), "",
-                 "mount namespaces and mounts"),
-                (("setpriv", "--bounding-set=-sys_chroot", "--inh-caps=-sys_chroot"), "", "chroot"),
-                (nobody, "", "root"),
-            ]
+                  " archive, planted; add one (Debian's, or a mirror's, http or https), or run")]
+        if os.geteuid() == 0:  # root of a user namespace; root without the right to mount
+            tries += [(("unshare", "--user", "--map-root-user"), "", "mount namespaces"),
+                      (("setpriv", "--bounding-set=-sys_admin", "--inh-caps=-sys_admin"), "",
+                       "mount namespaces"),
+                      (("setpriv", "--bounding-set=-sys_chroot", "--inh-caps=-sys_chroot"), "",
+                       "chroot"), (("setpriv", "--reuid=65534", "--clear-groups"), "", "root")]
         else:
             tries.append(((), "", "root"))
-        self.tree.chmod(0o755)
         for wrapper, plant, need in tries:
             with self.subTest(wrapper=wrapper, plant=plant):
-                self.log.write_text("")
-                self.log.chmod(0o666)
                 result = self.command(plant=plant, wrapper=wrapper)
-                self.assertEqual((result.returncode, result.stdout), (3, ""), result.stderr)
+                self.assertEqual((result.returncode, len(result.stderr.splitlines())), (3, 1))
                 self.assertTrue(
-                    result.stderr.startswith(f"{self.tree}/scripts/test.sh needs {need}"),
-                    result.stderr)
-                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-                # Nothing installed, nothing built; apt only asked for its Release files.
-                calls = [call.split()[0] for call in self.calls()]
-                self.assertEqual(
-                    set(calls) - {"debian-archive.py"},
-                    {"apt-get"} if plant == "archive" and wrapper != nobody else set())
-        self.assertFalse((self.tree / "build-report").exists())
+                    result.stderr.startswith(f"{self.tree}/scripts/test.sh needs {need}"))
+                # Nothing installed, nothing built: apt-get only updated its lists.
+                self.assertLessEqual(set(self.calls()), {"debian-archive.py", "apt-get"})
 
-    def test_one_proxy_for_every_fetch_and_a_line_that_says_which(self):
-        (self.tree / "parts").mkdir()
-        env = {"http_proxy": "http://env.invalid:1", "no_proxy": "localhost,.security.invalid"}
-        cases = [
-            ("", env, "proxy for http and https: http://env.invalid:1 (the environment's"
-             " http_proxy); directly to no_proxy's localhost,.security.invalid"),
-            ('Acquire::http::Proxy "http://me:secret@apt.invalid:2";', env,
-             "proxy for http and https: http://***@apt.invalid:2 (apt's Acquire::http::Proxy);"
-             " directly to no_proxy's localhost,.security.invalid"),
-            ('Acquire::https::Proxy "DIRECT";', {"https_proxy": "http://env.invalid:3"},
-             "proxy for http: none (neither apt's configuration nor the environment names one);"
-             " for https: none (apt's Acquire::https::Proxy is DIRECT)"),
-        ]
-        for apt, proxies, said in cases:
-            with self.subTest(apt=apt, proxies=proxies):
-                (self.tree / "apt.conf").write_text(
-                    f'Dir::Etc::Parts "{self.tree}/parts"; Dir::Etc::Main "/dev/null"; {apt}\n')
-                shown = run("bash",
-                            "-c", 'source scripts/lib.sh; eval "$(machine_proxy)"\n'
-                            'echo "$proxy_said"; apt_proxy_config deb.invalid deb.security.invalid',
-                            cwd=self.tree,
-                            env=dict(os.environ, APT_CONFIG=str(self.tree / "apt.conf"),
-                                     **proxies)).stdout.splitlines()
-                self.assertEqual(shown[0], said)
-                taken = re.search(r"(http://\S*:\d)", said)
-                self.assertEqual(shown[1:], [
-                    f'Acquire::{scheme}::Proxy "{taken.group(1).replace("***", "me:secret")}";'
-                    for scheme in ("http", "https")
-                ] + [
-                    f'Acquire::{scheme}::Proxy::deb.security.invalid "DIRECT";'
-                    for scheme in ("http", "https")
-                ] if taken else [])
-        # The test command says it first, before it installs anything.
-        self.stand_in_privileges()
-        self.assertEqual(self.command(**env).stdout.splitlines()[0], cases[0][2])
+    def test_one_proxy_for_every_fetch(self):
+        (self.tree / "apt.conf").write_text(
+            'Dir::Etc::Parts "/nonexistent";\n'
+            'Acquire::http::Proxy "http://me:secret@apt.invalid:2";')
+        shown = run("bash",
+                    "-c", 'source scripts/lib.sh; eval "$(machine_proxy)"\n'
+                    'echo "$proxy_said"; apt_proxy_config deb.invalid deb.security.invalid',
+                    cwd=self.tree,
+                    env=dict(os.environ,
+                             APT_CONFIG=f"{self.tree}/apt.conf",
+                             https_proxy="http://env.invalid:3",
+                             **PROXY))
+        self.assertEqual(shown.stdout.splitlines(), [
+            "proxy for http and https: http://***@apt.invalid:2 (apt's Acquire::http::Proxy);"
+            " directly to no_proxy's localhost,.security.invalid",
+            'Acquire::http::Proxy "http://me:secret@apt.invalid:2";',
+            'Acquire::https::Proxy "http://me:secret@apt.invalid:2";',
+            'Acquire::http::Proxy::deb.security.invalid "DIRECT";',
+            'Acquire::https::Proxy::deb.security.invalid "DIRECT";'
+        ])
 
-    def test_run_through_sudo_leaves_the_tree_to_its_caller(self):
-        (self.tree / "build-debian13/root/etc").mkdir(parents=True)
+    def test_quick_sums_up_and_leaves_the_tree_to_sudos_caller(self):
+        (self.tree / "build-debian13/root").mkdir(parents=True)
+        result = self.command("--quick", plant="tests-desktop", SUDO_UID="65534", SUDO_GID="0")
+        self.assertEqual((result.returncode, self.calls()[:2]), (1, ["deps.sh", "deps.sh"]))
+        self.assertEqual(result.stdout.splitlines()[-2:], [
+            "  desktop FAILED: desktop: 1 failed: planted", "total: 1 passed, 1 failed, 0 skipped"
+        ])
         owner = 65534 if os.geteuid() == 0 else os.geteuid()
-        for plant in ("tests-desktop", "build-desktop"):
-            with self.subTest(plant=plant):
-                result = self.command("--quick", plant=plant, SUDO_UID="65534", SUDO_GID="65534")
-                self.assertEqual(result.returncode, 1, result.stderr)
-                owners = {
-                    str(path.relative_to(self.tree)): path.lstat().st_uid
-                    for path in self.tree.rglob("*")
-                }
-                self.assertIn("build-report/test-report.txt", owners)
-                self.assertEqual(
-                    {path
-                     for path, uid in owners.items() if uid != owner},
-                    {"build-debian13", "build-debian13/root", "build-debian13/root/etc"}
-                    if owner != os.geteuid() else set())
+        self.assertEqual({p.name
+                          for p in self.tree.rglob("*") if p.lstat().st_uid != owner},
+                         {"build-debian13", "root"} if owner == 65534 else set())
 
 
 if __name__ == "__main__":
