@@ -65,21 +65,19 @@ SOURCES = {
 class Archive(unittest.TestCase):
 
     def test_the_release_and_its_security_suite_pick_the_entries(self):
-        lists = tempfile.mkdtemp(prefix="spirelle-lists-")
-        self.addCleanup(shutil.rmtree, lists)
         for name, entries in (("one-line", archive.one_line_entries(ONE_LINE)),
                               ("deb822", archive.deb822_entries(DEB822))):
             with self.subTest(form=name):
                 # Comments, source entries, disabled ones and what the root cannot fetch (a
                 # disc, a folder of this machine) are passed over; a trailing slash goes.
-                self.assertEqual(archive.archive_for(entries, "bookworm", lists=lists),
+                self.assertEqual(archive.archive_for(entries, "bookworm"),
                                  "http://mirror.invalid/debian")
-                self.assertEqual(archive.archive_for(entries, "trixie", lists=lists), None)
+                self.assertEqual(archive.archive_for(entries, "trixie"), None)
         self.assertEqual(
-            archive.archive_for(archive.one_line_entries(ONE_LINE), "bookworm", True, lists),
+            archive.archive_for(archive.one_line_entries(ONE_LINE), "bookworm-security"),
             "http://mirror.invalid/debian-security")
-        self.assertEqual(
-            archive.archive_for(archive.deb822_entries(DEB822), "bookworm", True, lists), None)
+        self.assertEqual(archive.archive_for(archive.deb822_entries(DEB822), "bookworm-updates"),
+                         "http://mirror.invalid/debian")
 
     def test_a_release_files_name_is_the_one_apt_gives_it(self):
         suites = [("http://user:pw@mirror.invalid:8080/de_bi~an/", "stable/updates"),

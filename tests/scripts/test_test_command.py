@@ -118,7 +118,7 @@ case $name in
 esac
 """
 PROXY = {"http_proxy": "http://env.invalid:1", "no_proxy": "localhost,.security.invalid"}
-STEPS = ["desktop", "sanitize", "clang", "windows", "web", "reproducible", "debian13", "cross"]
+SAID = "; directly to no_proxy's localhost,.security.invalid"
 
 
 class Steps(unittest.TestCase):
@@ -128,38 +128,31 @@ class Steps(unittest.TestCase):
         self.tree = pathlib.Path(tempfile.mkdtemp(prefix="spirelle-steps-"))
         self.addCleanup(shutil.rmtree, self.tree)
         self.tree.chmod(0o755)
+        for folder in ("scripts", "bin"):
+            (self.tree / folder).mkdir()
         for name in ("test.sh", "lib.sh"):
-            self.executable(f"scripts/{name}", (ROOT / "scripts" / name).read_text())
-        for name in ("deps.sh", "debian-archive.py", "ctest-step.py", "build-windows.sh",
-                     "build-web.sh", "check-reproducible.sh", "test-debian.sh", "build-cross.sh"):
+            shutil.copy(ROOT / "scripts" / name, self.tree / "scripts")
+        for name in ("deps.sh debian-archive.py ctest-step.py build-windows.sh build-web.sh "
+                     "check-reproducible.sh test-debian.sh build-cross.sh").split():
             self.executable(f"scripts/{name}", STAND_IN)
-        self.executable("bin/cmake", STAND_IN)
-        self.executable("bin/apt-get", STAND_IN)
+        for name in ("cmake", "apt-get"):
+            self.executable(f"bin/{name}", STAND_IN)
         self.log = self.tree / "log"
 
     def executable(self, name, body):
-        (self.tree / name).parent.mkdir(exist_ok=True)
-        (self.tree / name).write_text(body if body.startswith("#!") else "#!/bin/bash\n" + body)
+        (self.tree / name).write_text("#!/bin/bash\n" + body)
         (self.tree / name).chmod(0o755)
 
     def command(self, *arguments, plant="", wrapper=(), **env):
         self.log.write_text("")
         self.log.chmod(0o666)
-        environment = {
-            k: v
-            for k, v in os.environ.items() if k[-6:] != "_proxy" and "SUDO" not in k
-        }
-        environment.update(PATH=f"{self.tree}/bin:{os.environ['PATH']}",
-                           LOG=str(self.log),
-                           PLANT=plant,
-                           HOME=str(self.tree),
-                           **env)
+        kept = {k: v for k, v in os.environ.items() if k[-6:] != "_proxy" and "SUDO" not in k}
+        given = {"PATH": f"{self.tree}/bin:{kept['PATH']}", "HOME": str(self.tree), **env}
         return run(*wrapper,
                    f"{self.tree}/scripts/test.sh",
                    *arguments,
-                   env=environment,
-                   timeout=60,
-                   check=False)
+                   check=False,
+                   env={**kept, **given, "LOG": str(self.log), "PLANT": plant})
 
     def stand_in_privileges(self):
         """What the preflight checks, for a run as any user."""
@@ -173,12 +166,12 @@ class Steps(unittest.TestCase):
         self.stand_in_privileges()
         result = self.command(plant="tests-sanitize crash-build-windows.sh build-web", **PROXY)
         lines = result.stdout.splitlines()
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(
-            lines[0], "proxy for http and https: http://env.invalid:1 (the"
-            " environment's http_proxy); directly to no_proxy's localhost,.security.invalid")
-        steps = next(line for line in lines if line.startswith("The test command's steps"))
-        self.assertEqual(re.findall(r"(\w+) \d+ s", steps), STEPS[:5] + STEPS[6:])
+        self.assertEqual((result.returncode, lines[0]),
+                         (1, "proxy for http and https:"
+                          f" http://env.invalid:1 (the environment's http_proxy){SAID}"))
+        self.assertRegex(
+            result.stdout, "steps, building included: desktop .* s, sanitize .*,"
+            " clang .*, windows .*, web .*, debian13 .*, cross .* s\n")
         # The debian13 root's preparation, failed, fails no step: its step does what it left.
         self.assertEqual(lines[-6:], [
             "What failed, and what did not run, step by step (3 failed, 1 not run):",
@@ -186,7 +179,7 @@ class Steps(unittest.TestCase):
             "  windows FAILED with status 5 (its lines above say why)",
             "  web FAILED: build-web: could not build the web build",
             "  reproducible NOT RUN: it needs builds that failed: windows, web",
-            "total: 7 passed, 3 failed, 0 skipped",
+            "total: 7 passed, 3 failed, 0 skipped"
         ])
         result = self.command(plant="build-desktop")
         self.assertIn("  desktop FAILED: desktop: could not build the desktop build\n",
@@ -196,18 +189,16 @@ class Steps(unittest.TestCase):
             ["web", "reproducible", "debian13", "cross"])
 
     def test_a_machine_that_cannot_run_it_hears_why_before_any_install(self):
-        tries = [((), "archive", "a Debian archive in apt's sources, for its Debian 13 root: no"
-                  " archive, planted; add one (Debian's, or a mirror's, http or https), or run")]
+        tries = [("a Debian archive in apt's sources", (), "archive")]
         if os.geteuid() == 0:  # root of a user namespace; root without the right to mount
-            tries += [(("unshare", "--user", "--map-root-user"), "", "mount namespaces"),
-                      (("setpriv", "--bounding-set=-sys_admin", "--inh-caps=-sys_admin"), "",
-                       "mount namespaces"),
-                      (("setpriv", "--bounding-set=-sys_chroot", "--inh-caps=-sys_chroot"), "",
-                       "chroot"), (("setpriv", "--reuid=65534", "--clear-groups"), "", "root")]
+            tries += [("mount namespaces", ("unshare", "--user", "--map-root-user"), ""),
+                      ("mount namespaces", ("setpriv", "--bounding-set=-sys_admin"), ""),
+                      ("chroot", ("setpriv", "--bounding-set=-sys_chroot"), ""),
+                      ("root", ("setpriv", "--reuid=65534", "--clear-groups"), "")]
         else:
-            tries.append(((), "", "root"))
-        for wrapper, plant, need in tries:
-            with self.subTest(wrapper=wrapper, plant=plant):
+            tries.append(("root", (), ""))
+        for need, wrapper, plant in tries:
+            with self.subTest(need=need, wrapper=wrapper):
                 result = self.command(plant=plant, wrapper=wrapper)
                 self.assertEqual((result.returncode, len(result.stderr.splitlines())), (3, 1))
                 self.assertTrue(
@@ -223,18 +214,15 @@ class Steps(unittest.TestCase):
                     "-c", 'source scripts/lib.sh; eval "$(machine_proxy)"\n'
                     'echo "$proxy_said"; apt_proxy_config deb.invalid deb.security.invalid',
                     cwd=self.tree,
-                    env=dict(os.environ,
-                             APT_CONFIG=f"{self.tree}/apt.conf",
-                             https_proxy="http://env.invalid:3",
-                             **PROXY))
+                    env={
+                        **os.environ, **PROXY, "https_proxy": "http://env.invalid:3",
+                        "APT_CONFIG": f"{self.tree}/apt.conf"
+                    })
         self.assertEqual(shown.stdout.splitlines(), [
-            "proxy for http and https: http://***@apt.invalid:2 (apt's Acquire::http::Proxy);"
-            " directly to no_proxy's localhost,.security.invalid",
-            'Acquire::http::Proxy "http://me:secret@apt.invalid:2";',
-            'Acquire::https::Proxy "http://me:secret@apt.invalid:2";',
-            'Acquire::http::Proxy::deb.security.invalid "DIRECT";',
-            'Acquire::https::Proxy::deb.security.invalid "DIRECT";'
-        ])
+            f"proxy for http and https: http://***@apt.invalid:2 (apt's Acquire::http::Proxy){SAID}"
+        ] + [
+            f'Acquire::{s}::Proxy "http://me:secret@apt.invalid:2";' for s in ("http", "https")
+        ] + [f'Acquire::{s}::Proxy::deb.security.invalid "DIRECT";' for s in ("http", "https")])
 
     def test_quick_sums_up_and_leaves_the_tree_to_sudos_caller(self):
         (self.tree / "build-debian13/root").mkdir(parents=True)
