@@ -48,7 +48,8 @@ preflight() {
       lacks "mount namespaces and mounts, which root cannot make here (a container without the" \
         "privilege, say), for its Debian 13 root and the source archive's read-only build:" \
         "run $0 --quick here, or the whole command on a VM"
-    rm -rf "$scratch"
+    # rmdir, which never reaches into a mount that some fault left.
+    rmdir "$scratch/proc" "$scratch/sys" "$scratch/dev" "$scratch"
     chroot / true 2>/dev/null ||
       lacks "chroot, which root cannot use here, for its Debian 13 root: run $0 --quick here," \
         "or the whole command on a VM"
