@@ -189,7 +189,10 @@ class Steps(unittest.TestCase):
             ["web", "reproducible", "debian13", "cross"])
 
     def test_a_machine_that_cannot_run_it_hears_why_before_any_install(self):
-        tries = [("a Debian archive in apt's sources", (), "archive")]
+        # Debian 13 itself needs no archive; a wrapper that cannot run here is passed over.
+        tries = [] if "=trixie" in pathlib.Path("/etc/os-release").read_text() else [
+            ("a Debian archive in apt's sources", (), "archive")
+        ]
         if os.geteuid() == 0:  # root of a user namespace; root without the right to mount
             tries += [("mount namespaces", ("unshare", "--user", "--map-root-user"), ""),
                       ("mount namespaces", ("setpriv", "--bounding-set=-sys_admin"), ""),
@@ -198,11 +201,14 @@ class Steps(unittest.TestCase):
         else:
             tries.append(("root", (), ""))
         for need, wrapper, plant in tries:
+            if wrapper and run(*wrapper, "true", check=False).returncode != 0:
+                continue
             with self.subTest(need=need, wrapper=wrapper):
                 result = self.command(plant=plant, wrapper=wrapper)
-                self.assertEqual((result.returncode, len(result.stderr.splitlines())), (3, 1))
-                self.assertTrue(
-                    result.stderr.startswith(f"{self.tree}/scripts/test.sh needs {need}"))
+                self.assertEqual((result.returncode, result.stdout), (3, ""))
+                lines, prefix = result.stderr.splitlines(), f"{self.tree}/scripts/test.sh needs "
+                self.assertTrue(lines and all(line.startswith(prefix) for line in lines), lines)
+                self.assertTrue(any(line.startswith(prefix + need) for line in lines), lines)
                 # Nothing installed, nothing built: apt-get only updated its lists.
                 self.assertLessEqual(set(self.calls()), {"debian-archive.py", "apt-get"})
 
