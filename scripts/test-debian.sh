@@ -209,7 +209,7 @@ desktop() {
   step "$name" "$work/desktop.log"
   rm -f "$tree/build-report/test-report.txt"
   in_root scripts/test.sh --quick >"$(step_log)" 2>&1 ||
-    say "scripts/test.sh --quick failed on $title (details: $(step_log))" >&2
+    report_failure "scripts/test.sh --quick failed on $title"
   counts=$(grep -s '^desktop: ' "$tree/build-report/test-report.txt") ||
     fail "scripts/test.sh --quick ran no test on $title"
   add_counts "$counts"

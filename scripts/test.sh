@@ -98,7 +98,7 @@ uncounted=0
 # A step, run whatever the steps before it did: STEP NEEDED COMMAND..., where NEEDED names the
 # presets whose builds, made by earlier steps, it uses. Its errors end it alone.
 run_step() {
-  local name=$1 needs=$2 started=$SECONDS status lines added need failed=()
+  local name=$1 needs=$2 started=$SECONDS status lines added counted line need failed=()
   shift 2
   for need in $needs; do
     built "$need" || failed+=("$need")
@@ -128,10 +128,17 @@ run_step() {
   done <<<"$added"
   [ "$status" -ne 0 ] || return 0
   failed_steps=$((failed_steps + 1))
-  # A failure that no line of counts holds counts as one.
-  if ! awk '/^[^*!].* passed, / && $4 > 0 { found = 1 } END { exit !found }' <<<"$added"; then
-    uncounted=$((uncounted + 1))
-    grep -q '^!!! ' <<<"$added" || recap+=("$name FAILED with status $status (its lines above say why)")
+  counted=$(awk '/^[^*!].* passed, / && $4 > 0' <<<"$added")
+  # A failure that no line of counts holds counts as one. A step that said no line of its
+  # failure is recapped by its counts, or else its status.
+  [ -n "$counted" ] || uncounted=$((uncounted + 1))
+  grep -q '^!!! ' <<<"$added" && return
+  if [ -n "$counted" ]; then
+    while IFS= read -r line; do
+      recap+=("$name FAILED: $line")
+    done <<<"$counted"
+  else
+    recap+=("$name FAILED with status $status (its lines above say why)")
   fi
 }
 

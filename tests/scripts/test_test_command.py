@@ -112,7 +112,8 @@ case $name in
   build-windows.sh | build-web.sh) step "${name:0:-3}" build-report/log
     configure_and_build "${name:6:-3}"; run_tests "${name:6:-3}" ;;
   check-reproducible.sh | test-debian.sh) step "${name:0:-3}" build-report/log
-    [ "${2:-}" != --prepare ] || fail prepared; report_counts 3 0 0 ;;
+    [ "${2:-}" != --prepare ] || fail prepared
+    ! planted "tests-$name" || { report_counts 2 1 0; exit 1; }; report_counts 3 0 0 ;;
   build-cross.sh) run_tests cross-arm64 ;;
   cmake) [ "$1" != --build ] || ! planted "build-$3" || exit 2; mkdir -p "build-$3" ;;
 esac
@@ -164,7 +165,9 @@ class Steps(unittest.TestCase):
 
     def test_every_step_runs_and_the_recap_names_each_failure(self):
         self.stand_in_privileges()
-        result = self.command(plant="tests-sanitize crash-build-windows.sh build-web", **PROXY)
+        result = self.command(plant="tests-sanitize crash-build-windows.sh build-web"
+                              " tests-test-debian.sh",
+                              **PROXY)
         lines = result.stdout.splitlines()
         self.assertEqual((result.returncode, lines[0]),
                          (1, "proxy for http and https:"
@@ -173,13 +176,14 @@ class Steps(unittest.TestCase):
             result.stdout, "steps, building included: desktop .* s, sanitize .*,"
             " clang .*, windows .*, web .*, debian13 .*, cross .* s\n")
         # The debian13 root's preparation, failed, fails no step: its step does what it left.
-        self.assertEqual(lines[-6:], [
-            "What failed, and what did not run, step by step (3 failed, 1 not run):",
+        self.assertEqual(lines[-7:], [
+            "What failed, and what did not run, step by step (4 failed, 1 not run):",
             "  sanitize FAILED: sanitize: 1 failed: planted",
             "  windows FAILED with status 5 (its lines above say why)",
             "  web FAILED: build-web: could not build the web build",
             "  reproducible NOT RUN: it needs builds that failed: windows, web",
-            "total: 7 passed, 3 failed, 0 skipped"
+            "  debian13 FAILED: test-debian: 2 passed, 1 failed, 0 skipped",
+            "total: 6 passed, 4 failed, 0 skipped"
         ])
         result = self.command(plant="build-desktop")
         self.assertIn("  desktop FAILED: desktop: could not build the desktop build\n",
