@@ -84,6 +84,11 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
     fail "this kernel runs no 32-bit programs, and QEMU could not be set up to run them"
 fi
 export WINEPREFIX=$build/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine refuses a prefix that another user owns: one that the test command, run through sudo,
+# left to the user who called it becomes root's again when root runs the tests.
+if [ -d "$WINEPREFIX" ] && [ ! -O "$WINEPREFIX" ] && [ "$(id -u)" -eq 0 ]; then
+  chown -R 0:0 "$WINEPREFIX"
+fi
 # Wine's server and services outlive the programs they served; end them with this script.
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # One persistent server, with Wine's services, for the prefix and every test: each new

@@ -110,7 +110,7 @@ builds_from_source() {
 # Whether two files are the same bytes; where they part, diffoscope says how.
 same() {
   cmp -s "$1" "$2" && return
-  say "THE TWO BUILDS DIFFER: $1 and $2" >&2
+  report_failure "THE TWO BUILDS DIFFER: $1 and $2"
   diffoscope --text - "$1" "$2" | head -n 200 >&2 || true
   return 1
 }
@@ -127,7 +127,7 @@ for artifact in "$@"; do
         "built out of its read-only tree, the viewer and its unit tests passed"
       passed=$((passed + 1))
     else
-      say "source: NOT THE SAME, OR IT DID NOT BUILD AND PASS ITS UNIT TESTS (details: $(step_log))" >&2
+      report_failure "source: NOT THE SAME, OR IT DID NOT BUILD AND PASS ITS UNIT TESTS"
       failed=$((failed + 1))
     fi
     chmod -R u+w "$second"

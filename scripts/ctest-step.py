@@ -7,7 +7,7 @@ Usage: scripts/ctest-step.py [--report FILE] STEP [ctest options]
   STEP: desktop, sanitize, clang, windows, windows-build, web or cross-ARCH
 
 With --report, the line of counts is also added to FILE (scripts/lib.sh's run_tests names
-the test command's report).
+the test command's report), and where the step fails, a line that says why, starting "!!! ".
 
 It fails when ctest fails, when no test ran, and on any skip that tests/expected_skips.txt
 does not list for the step; a listed reason that starts with "cannot:" lets a skip pass only
@@ -95,6 +95,18 @@ class Verdict:
     def unexpected(self):
         return [name for name, reason in self.skips if reason is None]
 
+    def failures(self, step):
+        """Why the step failed, in one line, or None where it passed."""
+        why = []
+        if self.failed:
+            why.append(f"{len(self.failed)} failed: {', '.join(self.failed)}")
+        if self.unexpected():
+            why.append("skips that tests/expected_skips.txt does not list: " +
+                       ", ".join(self.unexpected()))
+        if not self.ok and not why:
+            why.append("ctest failed, or ran no test")
+        return f"{step}: {'; '.join(why)}" if why else None
+
 
 def judge(status, cases, expected):
     """The verdict on ctest's exit status and its JUnit test cases, given the expected skips:
@@ -150,6 +162,8 @@ def main():
     if report_file:
         with open(report_file, "a") as gathered:
             print(verdict.counts(step), file=gathered)
+            if verdict.failures(step):
+                print("!!! " + verdict.failures(step), file=gathered)
     unexpected = verdict.unexpected()
     if unexpected:
         print(f"{step}: FAILED: {len(unexpected)} skip(s) that tests/expected_skips.txt does not "

@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
-"""Prints the Debian archive that this machine's apt sources take its own release from, and on
-a second line its security archive (empty when none is named): the addresses that a root of
-another Debian release is made from, so that it reaches Debian as the machine does, through
-its own mirror.
+"""Prints the Debian archive that this machine's apt sources name, and on a second line its
+security archive (empty when none is named): the addresses that a root of another Debian release
+is made from, so that it reaches Debian as the machine does, through its own mirror.
 
 Usage: scripts/debian-archive.py
 
 The sources are apt's: /etc/apt/sources.list and /etc/apt/sources.list.d/, in one-line
-(*.list) and deb822 (*.sources) form. The archive is the first "deb" entry whose suites hold
-the release's codename (VERSION_CODENAME in /etc/os-release); the security archive, the first
-whose suites hold CODENAME-security. Without an archive it says so on standard error and exits
-with status 1.
+(*.list) and deb822 (*.sources) form. A suite is known as apt knows it, by the Release file
+that apt fetched for it into /var/lib/apt/lists/, whatever the sources call it (bookworm,
+stable, oldstable-updates, ...): the archive is the first "deb" entry with a suite whose
+Release file says "Origin: Debian" and "Label: Debian", and the security archive the first
+whose says "Label: Debian-Security". A suite whose Release file apt has not fetched counts
+only by its name: the release's codename (VERSION_CODENAME in /etc/os-release) or
+CODENAME-updates, and CODENAME-security. Without an archive it says so in one line on standard
+error and exits with status 1.
 """
 import dataclasses
 import pathlib
@@ -80,14 +83,55 @@ def entries_of(etc_apt):
     return entries
 
 
-def archive_for(entries, suite):
-    """The first fetchable address of a binary entry that carries the suite, or None."""
+def list_name(uri, suite):
+    """The name that apt gives the Release file of an archive's suite in its lists folder: the
+    address without its scheme or credentials, some characters escaped, each "/" an "_"."""
+    address = re.sub(r"^[a-z0-9+.-]+://([^/@]*@)?", "", uri.rstrip("/") + f"/dists/{suite}/")
+    address = re.sub(r"^\[([^]]*)\]", r"\1", address)  # an IPv6 host goes without its brackets
+    quoted = "".join(f"%{ord(c):02x}" if c in '\\|{}[]<>"^~_=!@#$%&*' or not " " < c < "\x7f" else c
+                     for c in address)
+    return quoted.replace("/", "_")
+
+
+def release_fields(lists, uri, suite):
+    """The fields of the Release file that apt fetched for the suite, signed (InRelease) or not;
+    empty where it has fetched none, or none that this user may read."""
+    for name in ("InRelease", "Release"):
+        try:
+            text = pathlib.Path(lists, list_name(uri, suite) + name).read_text(errors="replace")
+        except OSError:
+            continue
+        fields = {}
+        for field, value in re.findall(r"^(Origin|Label|Suite|Codename): *(.*?) *$", text, re.M):
+            fields.setdefault(field, value)
+        return fields
+    return {}
+
+
+def archive_for(entries, codename, security=False, lists="/var/lib/apt/lists"):
+    """The first fetchable address of a binary entry with a suite of Debian's archive (or its
+    security archive), by the suite's Release file, or by its name where apt fetched none."""
+    label, names = (("Debian-Security", {codename + "-security"}) if security else
+                    ("Debian", {codename, codename + "-updates"}))
     for entry in entries:
-        if "deb" in entry.types and suite in entry.suites:
-            for uri in entry.uris:
-                if FETCHABLE.match(uri):
+        if "deb" not in entry.types:
+            continue
+        for uri in filter(FETCHABLE.match, entry.uris):
+            for suite in entry.suites:
+                fields = release_fields(lists, uri, suite)
+                if fields and (fields.get("Origin"), fields.get("Label")) == ("Debian", label) or (
+                        not fields and codename and suite in names):
                     return uri.rstrip("/")
     return None
+
+
+def unfetched(entries, lists):
+    """The suites of fetchable binary entries without a Release file that can be read."""
+    return sorted({
+        suite
+        for entry in entries if "deb" in entry.types for uri in filter(FETCHABLE.match, entry.uris)
+        for suite in entry.suites if not release_fields(lists, uri, suite)
+    })
 
 
 def codename(os_release):
@@ -95,25 +139,23 @@ def codename(os_release):
     return match.group(1) if match else ""
 
 
-def archives(root):
-    """The archive and the security archive (or "") of the machine whose files are under root,
-    or None where its sources name no archive for its release."""
-    release = codename(pathlib.Path(root, "etc/os-release").read_text())
-    entries = entries_of(pathlib.Path(root, "etc/apt"))
-    archive = archive_for(entries, release) if release else None
-    return archive and (archive, archive_for(entries, release + "-security") or "")
-
-
 def main(argv, root="/"):
     if argv[1:]:
         sys.stderr.write(f"usage: {argv[0]}\n")
         return 2
-    found = archives(root)
-    if not found:
-        sys.stderr.write("this machine's apt sources (/etc/apt/sources.list, "
-                         "/etc/apt/sources.list.d/) name no Debian archive of its own release\n")
+    release = codename(pathlib.Path(root, "etc/os-release").read_text())
+    entries = entries_of(pathlib.Path(root, "etc/apt"))
+    lists = pathlib.Path(root, "var/lib/apt/lists")
+    archive = archive_for(entries, release, lists=lists)
+    if not archive:
+        missing = unfetched(entries, lists)
+        sys.stderr.write(
+            "this machine's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no "
+            "Debian archive" +
+            (f" (no Release file that apt fetched can be read for {', '.join(missing)}:"
+             " apt-get update fetches them)" if missing else "") + "\n")
         return 1
-    print(*found, sep="\n")
+    print(archive, archive_for(entries, release, security=True, lists=lists) or "", sep="\n")
     return 0
 
 

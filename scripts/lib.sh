@@ -10,10 +10,14 @@
 #   step NAME LOG          names the step for its messages and sends quiet output to LOG
 #   step_log               prints the step's log
 #   say MESSAGE...         one line, named after the step, on standard output
-#   fail MESSAGE...        one line that names the step (and the log, if it has text); exits 1
+#   report_failure MESSAGE...                      one line on standard error that names the
+#                          step (and the log, if it has text), kept for the test command's recap
+#   fail MESSAGE...        report_failure, then exits 1
 #   quietly COMMAND...     runs COMMAND with its output in the step's log
 #   configure_and_build PRESET [-B FOLDER] [CMAKE OPTIONS...]
-#                          configures and builds a preset, in its folder or the one given
+#                          configures and builds a preset, in its folder or the one given; in
+#                          its own folder, in a run of the test command, it marks it built
+#   built PRESET           whether this run of the test command built the preset in its folder
 #   build_googletest PREFIX [CMAKE OPTIONS...]      GoogleTest from Debian's sources into
 #                          PREFIX, unless it is there; CMAKE_LAUNCHER (emcmake, say) may
 #                          come before cmake
@@ -38,8 +42,15 @@
 #   emscripten_environment the environment Debian's Emscripten needs
 #   browser_tools NPM      the three browsers and their drivers, and puppeteer-core (which
 #                          drives Firefox) installed in NPM; prints puppeteer-core's folder
+#   machine_proxy          prints, for eval, the proxy that this machine gives for every fetch
+#                          (http_proxy, https_proxy and no_proxy; empty where none), and
+#                          proxy_said, one line that says which, and where it was found
+#   apt_proxy_config HOST...                       prints the apt configuration that gives
+#                          another root's apt that proxy for the archives on HOST...
 # A step's counts and skips go to one report, build-report/test-report.txt, made by whichever
-# step writes first; scripts/test.sh empties it first and prints it last.
+# step writes first; scripts/test.sh empties it first and prints it last. In its run
+# (SPIRELLE_TEST_RUN set), a step's failures go there too, each line starting "!!! ", and the
+# presets built in their folders are marked in build-report/built/.
 _lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The step's name and log, set by step alone.
 _lib_step=
@@ -75,23 +86,36 @@ step_log() { echo "$_lib_log"; }
 
 say() { echo "$_lib_step: $*"; }
 
+report_failure() {
+  local line="$_lib_step: $*"
+  [ ! -s "$_lib_log" ] || line+=" (details: $_lib_log)"
+  echo "$line" >&2
+  [ -z "${SPIRELLE_TEST_RUN:-}" ] || echo "!!! $line" >>"$(report_file)"
+}
+
 fail() {
-  if [ -s "$_lib_log" ]; then
-    echo "$_lib_step: $* (details: $_lib_log)"
-  else echo "$_lib_step: $*"; fi >&2
+  report_failure "$@"
   exit 1
 }
 
 quietly() { "$@" >>"$_lib_log" 2>&1; }
 
 configure_and_build() {
-  local preset=$1 built=(--preset "$1")
+  local preset=$1 built=(--preset "$1") mark=""
   shift
-  [ "${1:-}" != -B ] || built=("$2")
+  if [ "${1:-}" = -B ]; then
+    built=("$2")
+  elif [ -n "${SPIRELLE_TEST_RUN:-}" ]; then
+    mark=$_lib_root/build-report/built/$preset
+    rm -f "$mark"
+  fi
   quietly ${CMAKE_LAUNCHER:+"$CMAKE_LAUNCHER"} cmake --preset "$preset" "$@" ||
     fail "could not configure the $preset build"
   quietly cmake --build "${built[@]}" -j "$(nproc)" || fail "could not build the $preset build"
+  [ -z "$mark" ] || { mkdir -p "${mark%/*}" && touch "$mark"; }
 }
+
+built() { [ -e "$_lib_root/build-report/built/$1" ]; }
 
 build_googletest() {
   local prefix=$1
@@ -184,7 +208,7 @@ emscripten_environment() {
 }
 
 browser_tools() {
-  local npm_dir=$1 pause
+  local npm_dir=$1 pause settings
   quietly "$_lib_root/scripts/deps.sh" web-test ||
     fail "could not install Chromium, its WebDriver and Selenium for the browser tests"
   command -v chromium >/dev/null || fail "Chromium is missing (apt-get install chromium)"
@@ -201,12 +225,73 @@ browser_tools() {
     echo "Installing puppeteer-core from npm (npm ci, instruments/package-lock.json)" >&2
     mkdir -p "$npm_dir"
     cp "$_lib_root/instruments/package.json" "$_lib_root/instruments/package-lock.json" "$npm_dir/"
+    # npm reads no apt configuration: it is given the machine's proxy.
+    settings=$(machine_proxy)
+    local http_proxy https_proxy no_proxy proxy_said proxy=()
+    eval "$settings"
+    [ -z "$http_proxy" ] || proxy+=(--proxy "$http_proxy")
+    [ -z "$https_proxy" ] || proxy+=(--https-proxy "$https_proxy")
+    [ -z "$no_proxy" ] || proxy+=(--noproxy "$no_proxy")
     for pause in 10 20 0; do
-      (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) \
+      (cd "$npm_dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error "${proxy[@]}") \
         >>"$_lib_log" 2>&1 && break
       [ "$pause" -eq 0 ] && fail "could not install puppeteer-core from npm"
       sleep "$pause"
     done
   fi
   echo "$npm_dir/node_modules/puppeteer-core"
+}
+
+# A password in a proxy's address is not said. apt's own order: for http, Acquire::http::Proxy, or else the environment's http_proxy; for
+# https, Acquire::https::Proxy, or else Acquire::http::Proxy, https_proxy, http_proxy. DIRECT
+# is none. The hosts that no_proxy lists are reached directly.
+machine_proxy() {
+  local apt_http='' apt_https='' scheme value from part said=()
+  eval "$(apt-config shell apt_http Acquire::http::Proxy apt_https Acquire::https::Proxy)"
+  for scheme in http https; do
+    if [ "$scheme" = https ] && [ -n "$apt_https" ]; then
+      value=$apt_https from="apt's Acquire::https::Proxy"
+    elif [ -n "$apt_http" ]; then
+      value=$apt_http from="apt's Acquire::http::Proxy"
+    elif [ "$scheme" = https ] && [ -n "${https_proxy:-}" ]; then
+      value=$https_proxy from="the environment's https_proxy"
+    else
+      value=${http_proxy:-} from="the environment's http_proxy"
+    fi
+    if [ -z "$value" ]; then
+      part="none (neither apt's configuration nor the environment names one)"
+    elif [ "$value" = DIRECT ]; then
+      value='' part="none ($from is DIRECT)"
+    else part="${value/\/\/*@/\/\/***@} ($from)"; fi
+    printf '%s_proxy=%q\n' "$scheme" "$value"
+    said+=("$part")
+  done
+  if [ "${said[0]}" = "${said[1]}" ]; then
+    part="proxy for http and https: ${said[0]}"
+  else part="proxy for http: ${said[0]}; for https: ${said[1]}"; fi
+  [ -z "${no_proxy:-}" ] || part+="; directly to no_proxy's ${no_proxy}"
+  printf 'no_proxy=%q\nproxy_said=%q\n' "${no_proxy:-}" "$part"
+}
+
+# A host that no_proxy lists, itself or as a domain it is in, goes without the proxy, as apt
+# goes for it on this machine; "*" lists every host.
+apt_proxy_config() {
+  local settings host entry scheme
+  settings=$(machine_proxy)
+  # shellcheck disable=SC2034  # proxy_said, set by the eval, is not said here
+  local http_proxy https_proxy no_proxy proxy_said
+  eval "$settings"
+  [ -z "$http_proxy" ] || echo "Acquire::http::Proxy \"$http_proxy\";"
+  [ -z "$https_proxy" ] || echo "Acquire::https::Proxy \"$https_proxy\";"
+  for host in "$@"; do
+    for entry in ${no_proxy//,/ }; do
+      entry=${entry#.}
+      if [ "$entry" = "*" ] || [ "$host" = "$entry" ] || [[ "$host" == *."$entry" ]]; then
+        for scheme in http https; do
+          echo "Acquire::$scheme::Proxy::$host \"DIRECT\";"
+        done
+        break
+      fi
+    done
+  done
 }

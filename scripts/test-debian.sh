@@ -5,12 +5,12 @@
 # project's own, made with debootstrap once and kept between runs: Debian 13 (trixie) in
 # build-debian13/root/, or Debian unstable (sid), from which the next Debian is made, in
 # build-unstable/root/. The root takes its packages from the Debian archive (and security
-# archive) that this machine's apt sources name, through the proxy of its apt configuration
-# (scripts/debian-archive.py; apt-config). It copies this tree (every file git tracks or does not ignore, as it is
-# now) into the root. On Debian 13 it runs there the desktop build with its tests
-# (scripts/test.sh --quick), and installs the amd64 package built here, on Debian 12, with the
-# root's apt-get and runs the package test on it with Debian 13's lintian and libraries. On
-# both it builds the page there with that release's Emscripten and runs its unit tests under
+# archive) that this machine's apt sources name (scripts/debian-archive.py), through the proxy
+# that the machine gives (machine_proxy in scripts/lib.sh). It copies this tree (every file git
+# tracks or does not ignore, as it is now) into the root. On Debian 13 it runs there the desktop
+# build with its tests (scripts/test.sh --quick), and installs the amd64 package built here, on
+# Debian 12, with the root's apt-get and runs the package test on it with Debian 13's lintian
+# and libraries. On both it builds the page there with that release's Emscripten and runs its unit tests under
 # the release's Node.js, then runs the page's Chromium suite here against the page built there.
 # With --prepare, it only makes the root and installs there what the step needs, which the
 # test command does in the background from its start. With a COMMAND instead, it runs that in
@@ -76,7 +76,7 @@ unavailable() {
 }
 
 # The root reaches Debian as this machine does: from the archive and security archive that its
-# apt sources name, through the proxy that its apt configuration gives.
+# apt sources name, through the proxy that it gives (apt's configuration, or the environment).
 archives=$(scripts/debian-archive.py 2>&1) || unavailable "no $title root: $archives"
 {
   read -r mirror
@@ -86,12 +86,11 @@ if [ -n "$security" ] && [ -z "$security_mirror" ]; then
   say "this machine's apt sources name no security archive: the $title root goes without $security"
   security=
 fi
-apt_http='' apt_https=''
-eval "$(apt-config shell apt_http Acquire::http::Proxy apt_https Acquire::https::Proxy)"
-proxies=()
-# apt's DIRECT is no proxy at all.
-[ -z "$apt_http" ] || [ "$apt_http" = DIRECT ] || proxies+=("http_proxy=$apt_http")
-[ -z "$apt_https" ] || [ "$apt_https" = DIRECT ] || proxies+=("https_proxy=$apt_https")
+# Which proxy, and where from, in the step's log; each fetch beside the root's apt is given it.
+settings=$(machine_proxy)
+eval "$settings"
+say "$proxy_said" >>"$(step_log)"
+proxies=("http_proxy=$http_proxy" "https_proxy=$https_proxy" "no_proxy=$no_proxy")
 
 # A root is whole once debootstrap has finished; one that a stopped run left half made is made
 # again.
@@ -99,8 +98,10 @@ if [ ! -f "$root/.spirelle-root" ]; then
   say "making a $title root with debootstrap in $root"
   rm -rf "$root"
   mkdir -p "$work"
-  quietly env "${proxies[@]}" debootstrap --variant=minbase --include=ca-certificates "$release" \
-    "$root" "$mirror" || unavailable "debootstrap could not make a $title root from $mirror"
+  # debootstrap mounts /proc and /sys in the root while it works: in a namespace of their own.
+  quietly unshare --mount --propagation private env "${proxies[@]}" debootstrap --variant=minbase \
+    --include=ca-certificates "$release" "$root" "$mirror" ||
+    unavailable "debootstrap could not make a $title root from $mirror"
   # Packages installed there start no services.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
@@ -116,9 +117,9 @@ rm -f "$root/etc/apt/sources.list"
     printf '\nTypes: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
       "$security_mirror" "$security" /usr/share/keyrings/debian-archive-keyring.gpg
 } >"$root/etc/apt/sources.list.d/debian.sources"
-for proxy in "${proxies[@]}"; do
-  echo "Acquire::${proxy%%_proxy=*}::Proxy \"${proxy#*=}\";"
-done >"$root/etc/apt/apt.conf.d/99spirelle-proxy"
+hosts=$(sed -n 's|^[a-z]*://\([^/@]*@\)\{0,1\}\([^/:]*\).*|\2|p' <<<"$archives" | sort -u)
+# shellcheck disable=SC2086  # one word a host
+apt_proxy_config $hosts >"$root/etc/apt/apt.conf.d/99spirelle-proxy"
 
 # The tree as it is now, its build folders in the root kept for the next run.
 tree=$root/spirelle
@@ -190,7 +191,7 @@ tell() {
     say "$*"
   else
     failed=$((failed + 1))
-    say "$* (details: $(step_log))" >&2
+    report_failure "$*"
   fi
 }
 
@@ -208,7 +209,7 @@ desktop() {
   step "$name" "$work/desktop.log"
   rm -f "$tree/build-report/test-report.txt"
   in_root scripts/test.sh --quick >"$(step_log)" 2>&1 ||
-    say "scripts/test.sh --quick failed on $title (details: $(step_log))" >&2
+    report_failure "scripts/test.sh --quick failed on $title"
   counts=$(grep -s '^desktop: ' "$tree/build-report/test-report.txt") ||
     fail "scripts/test.sh --quick ran no test on $title"
   add_counts "$counts"

@@ -43,12 +43,16 @@ class Gate(unittest.TestCase):
         self.assertEqual(verdict.failed, ["fails", "crashes"])
         self.assertFalse(verdict.ok)
         self.assertEqual(verdict.counts("web"), "web: 1 passed, 2 failed, 0 skipped")
+        self.assertEqual(verdict.failures("web"), "web: 2 failed: fails, crashes")
+        self.assertIsNone(judge("passes").failures("web"))
 
     def test_a_skip_passes_only_where_listed(self):
         self.assertTrue(judge("passes", "skips").ok)
         verdict = judge("passes", "skips", expected={})
         self.assertEqual(verdict.unexpected(), ["skips"])
         self.assertFalse(verdict.ok)
+        self.assertEqual(verdict.failures("web"),
+                         "web: skips that tests/expected_skips.txt does not list: skips")
 
     def test_skips_inside_a_suite_are_named_and_the_suite_counts_as_passed(self):
         verdict = judge("windows", "web.webkit")
@@ -65,6 +69,7 @@ class Gate(unittest.TestCase):
     def test_no_test_run_fails_the_step(self):
         verdict = gate.judge(0, [], LISTED)
         self.assertFalse(verdict.ok)
+        self.assertEqual(verdict.failures("web"), "web: ctest failed, or ran no test")
         self.assertEqual(verdict.counts("web"), "web: 0 passed, 0 failed, 0 skipped")
 
 

@@ -1,17 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The Spirelle developers
 # SPDX-License-Identifier: MIT
 """The archive that a root of another Debian release is made from (scripts/debian-archive.py),
-read from a machine's apt sources in both of apt's forms."""
+read from a machine's apt sources in both of apt's forms, its suites known by the Release files
+that apt fetched, whatever the sources call them."""
 import contextlib
 import importlib.util
 import io
 import pathlib
+import re
 import shutil
 import sys
 import tempfile
 import unittest
 
-from tests.e2e.harness import run_suite
+from tests.e2e.harness import run, run_suite
 
 _spec = importlib.util.spec_from_file_location(
     "debian_archive",
@@ -47,6 +49,18 @@ Suites: bookworm
 Components: main
 """
 
+# Release files as apt keeps them (named by list_name): Debian's suites by other names than
+# the release's, and two origins' that carry no release of Debian.
+RELEASES = {
+    ("http://m.invalid/debian", "stable"): "Origin: Debian\nLabel: Debian\n",
+    ("http://s.invalid/debian", "stable-security"): "Origin: Debian\nLabel: Debian-Security\n",
+    ("http://b.invalid/debian", "stable-backports"): "Origin: Debian\nLabel: Debian Backports\n",
+    ("https://n.invalid/node", "nodistro"): "Origin: Node Source\nLabel: Node Source\n",
+}
+SOURCES = {
+    "sources.list": "".join(f"deb {uri} {suite} main\n" for uri, suite in reversed(RELEASES))
+}
+
 
 class Archive(unittest.TestCase):
 
@@ -65,13 +79,31 @@ class Archive(unittest.TestCase):
         self.assertEqual(archive.archive_for(archive.deb822_entries(DEB822), "bookworm-updates"),
                          "http://mirror.invalid/debian")
 
-    def machine(self, os_release, files):
+    def test_a_release_files_name_is_the_one_apt_gives_it(self):
+        suites = [("http://user:pw@mirror.invalid:8080/de_bi~an/", "stable/updates"),
+                  ("https://[::1]:81/a=b!c", "sid"),
+                  ("http://mirror.invalid/debian", "trixie-security")]
+        with tempfile.TemporaryDirectory(prefix="spirelle-apt-") as folder:
+            listing = pathlib.Path(folder, "sources.list")
+            listing.write_text("".join(f"deb {uri} {suite} main\n" for uri, suite in suites))
+            uris = run("apt-get", "-o", f"Dir::Etc::SourceList={listing}", "-o",
+                       f"Dir::Etc::SourceParts={folder}/parts", "-o",
+                       f"Dir::State::Lists={folder}/lists", "--print-uris", "update").stdout
+        names = re.findall(r"^'\S+' (\S+)InRelease ", uris, re.M)
+        self.assertEqual(sorted(names), sorted(archive.list_name(*suite) for suite in suites))
+
+    def machine(self, os_release, files, releases=None):
         root = pathlib.Path(tempfile.mkdtemp(prefix="spirelle-apt-"))
         self.addCleanup(shutil.rmtree, root)
         (root / "etc/apt/sources.list.d").mkdir(parents=True)
+        (root / "var/lib/apt/lists").mkdir(parents=True)
         (root / "etc/os-release").write_text(os_release)
         for name, text in files.items():
             (root / "etc/apt" / name).write_text(text)
+        for i, ((uri, suite), fields) in enumerate((releases or {}).items()):
+            signed = f"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n{fields}SHA256:\n"
+            name, text = ("InRelease", signed) if i % 2 else ("Release", fields)
+            (root / "var/lib/apt/lists" / (archive.list_name(uri, suite) + name)).write_text(text)
         out, err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
             status = archive.main(["scripts/debian-archive.py"], root)
@@ -96,7 +128,19 @@ class Archive(unittest.TestCase):
             with self.subTest(os_release=os_release):
                 status, out, err = self.machine(os_release, files)
                 self.assertEqual((status, out), (1, ""))
-                self.assertIn("name no Debian archive of its own release", err)
+                self.assertIn("name no Debian archive", err)
+
+    def test_suites_by_any_name_are_known_by_their_release_files(self):
+        for release in ("bookworm", "trixie"):
+            self.assertEqual(self.machine(f"VERSION_CODENAME={release}\n", SOURCES, RELEASES),
+                             (0, "http://m.invalid/debian\nhttp://s.invalid/debian\n", ""))
+        # Before apt-get update, a name is only a name; the line says which it could not read.
+        status, out, err = self.machine("VERSION_CODENAME=bookworm\n", SOURCES)
+        self.assertEqual((status, out), (1, ""))
+        self.assertTrue(
+            err.endswith(" (no Release file that apt fetched can be read for nodistro,"
+                         " stable, stable-backports, stable-security: apt-get update"
+                         " fetches them)\n"), err)
 
 
 if __name__ == "__main__":
