@@ -21,10 +21,12 @@ for folder in tests/fuzz/corpus/*/; do
 done
 usage="$0 [SECONDS [TARGET...]] (TARGET: ${all[*]})"
 if [ $# -gt 0 ]; then
+  # A whole number of seconds above 0: libFuzzer takes 0 as no limit at all.
   case "$1" in
-    0 | *[!0-9]* | "") usage_error "$usage" ;;
+    *[!0-9]* | "") usage_error "$usage" ;;
   esac
-  seconds=$1
+  [ "$((10#$1))" -gt 0 ] || usage_error "$usage"
+  seconds=$((10#$1))
   shift
 fi
 borders=("$@")
