@@ -749,7 +749,9 @@ class PageStorm:
         """Two fingers spread or close about the canvas's centre, in a few moves."""
         width, height = self.model.canvas
         centre = (int(width) // 2, int(height) // 2)
-        reach = [self.rng.randint(5, int(width) // 2) for _ in range(self.rng.randint(2, 6))]
+        # Half the width at most, less a pixel: a finger on the canvas's right edge would land
+        # outside it (its box ends there), and the page would see one finger.
+        reach = [self.rng.randint(5, int(width) // 2 - 1) for _ in range(self.rng.randint(2, 6))]
         fingers = [
             self.new_finger((centre[0] - reach[0], centre[1])),
             self.new_finger((centre[0] + reach[0], centre[1]))
