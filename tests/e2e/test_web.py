@@ -347,11 +347,18 @@ class Page(unittest.TestCase):
         return name, Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1])))
 
     def test_a_shared_view_opens_as_it_was_and_its_picture_is_the_canvas(self):
-        # A view of its own, paused: rate, zoom, angles and tick all away from the start's.
+        # A view of its own, reached by a few of the storm's bursts, then paused.
         self.open(program=self.builds.probe)
-        self.press("ArrowUp", "ArrowUp", "ArrowLeft", "ArrowLeft", "ArrowLeft")
-        self.drag(4, 7, -5)
-        self.press(" ")
+        with replayable_seed() as seed:
+            storm = PageStorm(self, random.Random(seed))
+            storm.canvas()
+            kinds = ["keys", "mouse_drag", "gesture"
+                     ] + (["finger_drag", "pinch"] if storm.can("touch") else [])
+            for kind in storm.rng.choices(kinds, k=6) + ["keys"]:
+                getattr(storm, kind)()
+        self.page.settle()
+        if self.state().animating:
+            self.press(" ")
         self.assert_paused()
         view, picture = self.state(), self.settled_capture()
         links = {way: self.shared_link(way) for way in SHARE_WAYS}
@@ -535,15 +542,24 @@ class Page(unittest.TestCase):
         self.assertAlmostEqual(turned[0][0], 30 * VIEW[0] / css_width, delta=1)
         self.assertEqual(self.page.evaluate("window.scrollY"), 0)
 
-        start = self.state()
         for label, key in (("Zoom out", "ArrowUp"), ("Zoom in", "ArrowDown"),
                            ("Faster", "ArrowRight"), ("Slower", "ArrowLeft")):
             expected = self.state().key(key)
             self.tap(label)
             self.assertEqual(self.state(), expected, label)
-        self.tap("Zoom out", hold=1.5)  # about 1 + 30 a second after the first half-second
-        presses = math.log(self.state().zoom / start.zoom) / math.log(0.99)
-        self.assertTrue(15 < presses < 45, presses)
+        # Held, it repeats after half a second, every 33 ms at most: at most 2 presses and one
+        # for each 33 ms past the first half-second of the hold as the page saw it, however late
+        # a loaded machine lets it go.
+        zoom = self.state().zoom
+        self.page.run("""const button = document.querySelector('[aria-label="Zoom out"]');
+            window.spirelleHeld = [];
+            for (const type of ["pointerdown", "pointerup", "pointercancel"])
+                button.addEventListener(type, () => spirelleHeld.push(performance.now()));""")
+        self.tap("Zoom out", hold=1.5)
+        self.page.settle()
+        down, up, *_ = self.page.evaluate("spirelleHeld")
+        presses = round(math.log(self.state().zoom / zoom) / math.log(0.99))
+        self.assertTrue(2 <= presses <= 2 + (up - down - 500) / 33, (presses, up - down))
         # By keyboard: Tab to the first button, then Enter.
         expected = self.state().key("ArrowUp")
         self.page.run("document.activeElement.blur()")
