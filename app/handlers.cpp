@@ -27,10 +27,6 @@ bool windowSeen = true;
 // The screen's scale, read as the window opened.
 ScreenScale screen;
 
-// The input rules take the pointer in the view's pixels.
-int viewX(int x) { return viewPixel(x, pointerScale(screen).across); }
-int viewY(int y) { return viewPixel(y, pointerScale(screen).down); }
-
 void carryOut(InputEffect effect)
 {
     switch (effect) {
@@ -63,12 +59,19 @@ void keyboard(unsigned char key, int, int) { carryOut(keyPressed(viewState, key)
 
 void special(int key, int, int) { carryOut(specialKeyPressed(viewState, key)); }
 
+// The input rules take the pointer in the view's pixels; the page reads its canvas for the
+// scale, so each event asks for it once.
 void mouse(int button, int state, int x, int y)
 {
-    buttonChanged(viewState, button, state, viewX(x), viewY(y));
+    const PointerScale scale = pointerScale(screen);
+    buttonChanged(viewState, button, state, viewPixel(x, scale.across), viewPixel(y, scale.down));
 }
 
-void motion(int x, int y) { carryOut(pointerDragged(viewState, viewX(x), viewY(y))); }
+void motion(int x, int y)
+{
+    const PointerScale scale = pointerScale(screen);
+    carryOut(pointerDragged(viewState, viewPixel(x, scale.across), viewPixel(y, scale.down)));
+}
 
 void scalePointer(ScreenScale scale) { screen = scale; }
 

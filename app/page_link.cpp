@@ -29,9 +29,9 @@ EM_JS(void, tellPageTheView, (const char* text, int length), {
 
 std::string fragment()
 {
-    constexpr int longest = 1024;  // far past any view's; a longer fragment is cut and refused
+    // The "#" and one character past the longest fragment are enough for the reading to refuse it.
     std::string text;
-    for (int c = fragmentCharacter(0); c >= 0 && text.size() < longest;
+    for (int c = fragmentCharacter(0); c >= 0 && text.size() <= longestFragment + 1;
          c = fragmentCharacter(static_cast<int>(text.size()))) {
         text += c < 128 ? static_cast<char>(c) : '\x7f';
     }
@@ -48,14 +48,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int spirelleOpenLink()
     if (reading.kind != LinkReading::Kind::view) {
         return reading.kind == LinkReading::Kind::none ? 0 : -1;
     }
-    const SharedView& view = reading.view;
-    viewState.tick = view.tick;
-    viewState.spinRate = view.spinRate;
-    viewState.zoom = view.zoom;
-    viewState.angleX = view.angleX;
-    viewState.angleY = view.angleY;
+    takeSharedView(viewState, reading.view);
     glutPostRedisplay();
-    return view.paused ? 2 : 1;
+    return reading.view.paused ? 2 : 1;
 }
 
 // The link's fragment for the view now, told to the page.

@@ -19,7 +19,6 @@ namespace {
 constexpr float fastestRate = 32768.0f;
 // No value needs more characters; a longer one is not the page's.
 constexpr std::size_t longestValue = 24;
-constexpr std::size_t longestFragment = 256;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -123,11 +122,9 @@ std::optional<Decimal> readDecimal(std::string_view text)
         ++i;
     }
     int significant = 0;
-    bool any = false;
     const auto digits = [&](bool fraction) {
         const std::size_t start = i;
         for (; i < text.size() && isDigit(text[i]); ++i) {
-            any = true;
             const auto digit = static_cast<std::uint32_t>(text[i] - '0');
             if (significant == 0 && digit == 0) {
                 number.exponent -= fraction ? 1 : 0;  // a leading zero
@@ -169,7 +166,7 @@ std::optional<Decimal> readDecimal(std::string_view text)
         }
         number.exponent += down ? -power : power;
     }
-    if (i != text.size() || !any) {
+    if (i != text.size()) {
         return std::nullopt;
     }
     return number;
@@ -285,6 +282,15 @@ std::optional<std::int32_t> readTick(std::string_view text)
 SharedView sharedViewOf(const ViewState& state)
 {
     return {state.tick, state.spinRate, state.zoom, state.angleX, state.angleY, !state.animating};
+}
+
+void takeSharedView(ViewState& state, const SharedView& view)
+{
+    state.tick = view.tick;
+    state.spinRate = view.spinRate;
+    state.zoom = view.zoom;
+    state.angleX = view.angleX;
+    state.angleY = view.angleY;
 }
 
 bool canBeReached(const SharedView& view)

@@ -6,6 +6,7 @@
 
 #include "view_state.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ struct SharedView {
 
 // The view's part a link holds.
 SharedView sharedViewOf(const ViewState& state);
+
+// A link's view taken into the state, all but the pause, which the page makes with the program's
+// own Space so that the idle handler goes with it.
+void takeSharedView(ViewState& state, const SharedView& view);
+
+// The longest fragment a view's link can have; a longer one is refused unread.
+constexpr std::size_t longestFragment = 256;
 
 // Whether the viewer can reach the view: any tick; a rate that is a number no more than 32,768
 // either way (where a press of Left or Right no longer moves it); a zoom from 0 to infinity;

@@ -63,6 +63,12 @@ TEST(SharedView, WritesTheFewestDigitsThatReadBackEveryBit)
         const LinkReading read = readSharedView(link({"#", writeSharedView(view)}));
         EXPECT_EQ(read.kind, Kind::view) << writeSharedView(view);
         EXPECT_EQ(bits(read.view), bits(view)) << writeSharedView(view);
+        // Taken into the viewer's state, every field but the pause, which the page presses.
+        ViewState taken;
+        takeSharedView(taken, read.view);
+        SharedView turning = view;
+        turning.paused = false;
+        EXPECT_EQ(bits(sharedViewOf(taken)), bits(turning)) << writeSharedView(view);
     }
 }
 

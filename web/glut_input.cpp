@@ -99,7 +99,6 @@ int devicePixels(double cssPixels, double pixelRatio)
 
 namespace {
 constexpr double zoomFactor = 0.99;  // the arrow keys' step of the zoom
-constexpr int mostSteps = mostZoomSteps;
 
 double fingersApart(const Touches::Finger& one, const Touches::Finger& other)
 {
@@ -118,11 +117,11 @@ int pinchSteps(double& reference, double distance)
         return 0;
     }
     int steps = 0;
-    while (distance >= reference / zoomFactor && steps < mostSteps) {
+    while (distance >= reference / zoomFactor && steps < mostZoomSteps) {
         reference /= zoomFactor;
         ++steps;
     }
-    while (distance <= reference * zoomFactor && steps > -mostSteps) {
+    while (distance <= reference * zoomFactor && steps > -mostZoomSteps) {
         reference *= zoomFactor;
         --steps;
     }
@@ -142,9 +141,9 @@ int wheelSteps(double& travel, double delta, unsigned long deltaMode, bool ctrl)
     const double perStep = ctrl ? 1.0 : 20.0;
     travel += pixels;
     const double steps = std::trunc(travel / perStep);
-    if (std::fabs(steps) > mostSteps) {
+    if (std::fabs(steps) > mostZoomSteps) {
         travel = 0.0;
-        return steps > 0 ? -mostSteps : mostSteps;
+        return steps > 0 ? -mostZoomSteps : mostZoomSteps;
     }
     travel -= steps * perStep;
     // Travel towards the user (positive) zooms out.
