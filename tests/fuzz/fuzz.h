@@ -4,12 +4,15 @@
 // of a property, which ends the run naming it.
 #pragma once
 
+#include "bit_cast.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -50,16 +53,16 @@ public:
         return values[pick(count)];
     }
 
-    // Any double, bit for bit, from the next eight bytes.
-    double anyDouble()
+    // Any value of 4 or 8 bytes, bit for bit, from the next bytes, the first the highest.
+    template <typename T>
+    T any()
     {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) {
-            bits = bits << 8 | byte();
+        using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+        Bits bits = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            bits = static_cast<Bits>(bits << 8 | byte());
         }
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
+        return bitCast<T>(bits);
     }
 
     // The rest, up to a byte of 0 or the end.

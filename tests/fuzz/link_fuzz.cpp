@@ -12,11 +12,12 @@
 namespace {
 bool sameBits(const SharedView& one, const SharedView& other)
 {
+    const auto same = [](float a, float b) {
+        return bitCast<std::uint32_t>(a) == bitCast<std::uint32_t>(b);
+    };
     return one.tick == other.tick && one.paused == other.paused &&
-           std::memcmp(&one.spinRate, &other.spinRate, sizeof(float)) == 0 &&
-           std::memcmp(&one.zoom, &other.zoom, sizeof(float)) == 0 &&
-           std::memcmp(&one.angleX, &other.angleX, sizeof(float)) == 0 &&
-           std::memcmp(&one.angleY, &other.angleY, sizeof(float)) == 0;
+           same(one.spinRate, other.spinRate) && same(one.zoom, other.zoom) &&
+           same(one.angleX, other.angleX) && same(one.angleY, other.angleY);
 }
 
 // The views the documents say the viewer can reach, stated again: any tick, a rate that is a
@@ -55,19 +56,6 @@ void roundTrips(const SharedView& view)
             "a view the viewer can reach reads back to the same bits");
 }
 
-// Any 32-bit value, bit for bit, from the next four bytes.
-template <typename T>
-T any32(Bytes& bytes)
-{
-    static_assert(sizeof(T) == 4);
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        bits = bits << 8 | bytes.byte();
-    }
-    T value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -87,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as a view: where the viewer can reach it, it round-trips.
     Bytes bytes(data, size);
     SharedView view;
-    view.tick = any32<std::int32_t>(bytes);
-    view.spinRate = any32<float>(bytes);
-    view.zoom = any32<float>(bytes);
-    view.angleX = std::trunc(any32<float>(bytes));
-    view.angleY = any32<float>(bytes);
+    view.tick = bytes.any<std::int32_t>();
+    view.spinRate = bytes.any<float>();
+    view.zoom = bytes.any<float>();
+    view.angleX = std::trunc(bytes.any<float>());
+    view.angleY = bytes.any<float>();
     view.paused = bytes.flag();
     require(canBeReached(view) == documented(view), "the views read are the documented ones");
     if (documented(view)) {

@@ -4,12 +4,14 @@
 // and cancelled, the wheel in every mode, Safari's gestures and the canvas changing size. The
 // page's rules turn them into GLUT's calls, and the calls change a view as the viewer's
 // handlers do; what must hold of them is checked after every event.
+#include "bits.h"
 #include "fuzz.h"
 #include "glut_input.h"
 #include "input.h"
 #include "screen_scale.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <set>
 
@@ -37,39 +39,32 @@ struct Viewer final : GlutCalls {
     ViewState view;
     Canvas canvas{480.0, 240.0, 480, 240};
     bool fullScreen = false;
-    unsigned buttonsDown = 0;                     // as GLUT has told them
-    int zoomSteps = 0;                            // in the present event
-    int calls = 0;                                // in the present event
-    std::uint64_t heard = 14695981039346656037u;  // every call, hashed (FNV-1a)
+    unsigned buttonsDown = 0;  // as GLUT has told them
+    int zoomSteps = 0;         // in the present event
+    int calls = 0;             // in the present event
+    Digest heard;              // every call and its values
 
-    PixelRatio across() const
+    PointerScale scale() const
     {
         return pagePointerScale(canvas.width, canvas.height, canvas.cssWidth, canvas.cssHeight,
-                                fullScreen)
-            .across;
+                                fullScreen);
     }
-    PixelRatio down() const
-    {
-        return pagePointerScale(canvas.width, canvas.height, canvas.cssWidth, canvas.cssHeight,
-                                fullScreen)
-            .down;
-    }
-    void note(char kind, long a, long b)
+    void note(std::initializer_list<int> values)
     {
         ++calls;
-        for (const long value : {long{kind}, a, b}) {
-            heard = (heard ^ static_cast<std::uint64_t>(value)) * 1099511628211u;
+        for (const int value : values) {
+            heard.addWord(static_cast<std::uint32_t>(value));
         }
     }
 
     void keyboard(unsigned char key, int, int) override
     {
-        note('k', key, 0);
+        note({'k', key});
         keyPressed(view, key);
     }
     void special(int key, int, int) override
     {
-        note('s', key, 0);
+        note({'s', key});
         if (key == glutCodes::keyUp || key == glutCodes::keyDown) {
             ++zoomSteps;
         }
@@ -77,23 +72,25 @@ struct Viewer final : GlutCalls {
     }
     void mouse(int button, int state, int x, int y) override
     {
-        note('m', button * 2 + state, static_cast<long>(x) * 3 + y);
+        note({'m', button, state, x, y});
         require(button >= 0 && button < mouseButtons, "a button is one of the mouse's");
         const unsigned bit = 1u << button;
         require(state == glutCodes::down ? (buttonsDown & bit) == 0 : (buttonsDown & bit) != 0,
                 "presses and releases of a button alternate");
         buttonsDown ^= bit;
-        buttonChanged(view, button, state, viewPixel(x, across()), viewPixel(y, down()));
+        const PointerScale scale = this->scale();
+        buttonChanged(view, button, state, viewPixel(x, scale.across), viewPixel(y, scale.down));
     }
     void motion(int x, int y) override
     {
-        note('o', x, y);
+        note({'o', x, y});
         require(buttonsDown != 0, "motion is told only while a button is down");
-        pointerDragged(view, viewPixel(x, across()), viewPixel(y, down()));
+        const PointerScale scale = this->scale();
+        pointerDragged(view, viewPixel(x, scale.across), viewPixel(y, scale.down));
     }
     void leaveFullScreen() override
     {
-        note('f', 0, 0);
+        note({'f'});
         fullScreen = false;
     }
 };
@@ -142,13 +139,13 @@ void play(const std::uint8_t* data, std::size_t size, Run& run)
         viewer.calls = 0;
         const Canvas& canvas = viewer.canvas;
         const unsigned kind = fingersOnly ? 3 : bytes.pick(8);
-        if (fingersOnly) {
+        if (kind == 3) {
             const auto change = static_cast<FingerChange>(bytes.pick(4));
             const long id = bytes.pick(14);
             const double x = bytes.oneOf(numbers), y = bytes.oneOf(numbers);
             fingerChanged(input, change, id, x, y, canvas, viewer);
             run.fingers.change(change, id);
-            require(viewer.buttonsDown == (run.fingers.leftDown() ? 1u : 0u),
+            require(!fingersOnly || viewer.buttonsDown == (run.fingers.leftDown() ? 1u : 0u),
                     "the left button is down exactly while the dragging finger is alone");
         } else if (kind == 0) {
             const KeyPress press{bytes.oneOf(keyCodes), bytes.oneOf(keyNames), bytes.flag(),
@@ -173,16 +170,14 @@ void play(const std::uint8_t* data, std::size_t size, Run& run)
             } else {
                 mouseUp(input, static_cast<int>(bytes.pick(8)) - 1, x, y, canvas, viewer);
             }
-        } else if (kind == 3) {
-            const auto change = static_cast<FingerChange>(bytes.pick(4));
-            fingerChanged(input, change, bytes.pick(14), bytes.oneOf(numbers), bytes.oneOf(numbers),
-                          canvas, viewer);
         } else if (kind == 4) {
-            const double delta = bytes.flag() ? bytes.oneOf(numbers) : bytes.anyDouble();
-            wheelTurned(input, delta, bytes.pick(4), bytes.flag(), viewer);
+            const double delta = bytes.flag() ? bytes.oneOf(numbers) : bytes.any<double>();
+            const unsigned mode = bytes.pick(4);
+            const bool control = bytes.flag();
+            wheelTurned(input, delta, mode, control, viewer);
         } else if (kind == 5) {
-            gestureChanged(input, static_cast<GesturePhase>(bytes.pick(3)), bytes.oneOf(scales),
-                           viewer);
+            const auto phase = static_cast<GesturePhase>(bytes.pick(3));
+            gestureChanged(input, phase, bytes.oneOf(scales), viewer);
         } else if (kind == 6) {
             viewer.fullScreen = bytes.flag();
             viewer.canvas = {bytes.oneOf(numbers), bytes.oneOf(numbers),
@@ -190,8 +185,9 @@ void play(const std::uint8_t* data, std::size_t size, Run& run)
                              static_cast<int>(bytes.pick(8)) * 120};
         } else {
             // A finger's move far away, in any double: a pinch's whole distance in one event.
-            fingerChanged(input, FingerChange::moved, bytes.pick(14), bytes.anyDouble(),
-                          bytes.anyDouble(), canvas, viewer);
+            const long id = bytes.pick(14);
+            const double x = bytes.any<double>(), y = bytes.any<double>();
+            fingerChanged(input, FingerChange::moved, id, x, y, canvas, viewer);
         }
         require(input.touches.count >= 0 && input.touches.count <= Touches::most,
                 "at most ten fingers are followed");
@@ -205,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Run first, second;
     play(data, size, first);
     play(data, size, second);
-    require(first.viewer.view == second.viewer.view && first.viewer.heard == second.viewer.heard,
+    require(first.viewer.view == second.viewer.view &&
+                first.viewer.heard.value() == second.viewer.heard.value(),
             "the view is a function of the events alone");
     return 0;
 }
