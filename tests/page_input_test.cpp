@@ -3,6 +3,7 @@
 // Tests of the page's input rules: what the browser's keys, mouse, fingers, wheel and gestures
 // are to GLUT's handlers, and where the pointer is in the window's pixels.
 #include "glut_input.h"
+#include "input.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace keys {
-constexpr int left = glutCodes::keyLeft, up = glutCodes::keyUp, right = glutCodes::keyRight,
-              down = glutCodes::keyDown, space = ' ', escape = 27;
-}  // namespace keys
 
 namespace {
 // The calls GLUT is asked to make, one text each: "mouse 0 0 at 10,20", "special 103".

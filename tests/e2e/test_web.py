@@ -73,6 +73,8 @@ class Page(unittest.TestCase):
         if engine is not Chromium and xvfb is None:
             xvfb = xserver.Xvfb(OnPrivateX.screen_size)
             self.addCleanup(xvfb.close)
+        if getattr(self, "page", None):
+            self.page.close()  # one browser at a time: a test's earlier page ends here
         self.page = engine(webgl, xvfb, self.builds.puppeteer)
         self.addCleanup(self.page.close)
         if screen:
@@ -352,9 +354,7 @@ class Page(unittest.TestCase):
         with replayable_seed() as seed:
             storm = PageStorm(self, random.Random(seed))
             storm.canvas()
-            kinds = ["keys", "mouse_drag", "gesture"
-                     ] + (["finger_drag", "pinch"] if storm.can("touch") else [])
-            for kind in storm.rng.choices(kinds, k=6) + ["keys"]:
+            for kind in storm.rng.choices(storm.moving_bursts(), k=6) + ["keys"]:
                 getattr(storm, kind)()
         self.page.settle()
         if self.state().animating:
@@ -620,6 +620,14 @@ class PageStorm:
     def can(self, capability):
         return capability is None or capability not in self.test.ENGINE.CANNOT
 
+    def moving_bursts(self):
+        """The bursts that turn and zoom the view that the engine can send, by their methods."""
+        return [
+            kind.replace(" ", "_")
+            for kind in ("keys", "mouse drag", "gesture", "finger drag", "pinch")
+            if self.can(self.NEEDS[kind])
+        ]
+
     def run(self, bursts):
         test = self.test
         test.open(program=test.builds.probe)
@@ -676,9 +684,9 @@ class PageStorm:
             return [r.left, r.top, r.width, r.height, c.width, c.height,
                     c.width == Math.round(r.width * devicePixelRatio) &&
                     c.height == Math.round(r.height * devicePixelRatio)]; })()"""
-        self.test.until(lambda: self.page.evaluate(read)[-1],
-                        lambda: "the buffer does not follow the box: %s" % self.page.evaluate(read))
-        left, top, width, height, *buffer, _ = self.page.evaluate(read)
+        left, top, width, height, *buffer, _ = self.test.until(
+            lambda: (seen := self.page.evaluate(read))[-1] and seen,
+            lambda: "the buffer does not follow the box: %s" % self.page.evaluate(read))
         self.test.assertEqual([left, top], [round(left), round(top)], "not on whole pixels")
         self.model.canvas, self.model.buffer = (width, height), tuple(buffer)
         self.corner = (left, top)
@@ -873,10 +881,7 @@ class PageStorm:
         self.model.full_screen = True
         self.canvas()
         for _ in range(self.rng.randint(1, 3)):
-            getattr(
-                self,
-                self.rng.choice(["keys", "mouse_drag", "gesture", "finger_drag", "pinch"] if self.
-                                can("touch") else ["keys", "mouse_drag", "gesture"]))()
+            getattr(self, self.rng.choice(self.moving_bursts()))()
         self.test.press("Escape")
         self.test.until(lambda: self.page.evaluate("!document.fullscreenElement"),
                         "full screen stays")

@@ -11,7 +11,6 @@ import pathlib
 import re
 import shlex
 import shutil
-import stat
 import sys
 import tempfile
 import unittest
