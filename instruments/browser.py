@@ -274,11 +274,22 @@ class SeleniumEngine(Engine):
         """The window's size; a browser without a window manager's frame has no chrome beyond
         its own, which the viewport then lacks (MiniBrowser's toolbar), so the window is
         grown by that much."""
-        self.driver.set_window_size(width, height)
+        self._size_window(width, height)
         inner = self.evaluate("[window.innerWidth, window.innerHeight]")
         if inner != [width, height]:
-            self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+            self._size_window(2 * width - inner[0], 2 * height - inner[1])
         return self.evaluate("window.innerWidth")
+
+    def _size_window(self, width, height):
+        """The window's size set; the page may learn of it a moment after the driver answers
+        (WebKit's, now and then), so its outer size is awaited to be the window's, for at most
+        2 s: a window that keeps a size of its own is then taken as it is."""
+        self.driver.set_window_size(width, height)
+        size = self.driver.get_window_size()
+        deadline = time.monotonic() + 2
+        while (self.evaluate("[outerWidth, outerHeight]") != [size["width"], size["height"]]
+               and time.monotonic() < deadline):
+            time.sleep(0.02)
 
     def capture(self):
         """The canvas as the page shows it, RGB."""
@@ -286,7 +297,10 @@ class SeleniumEngine(Engine):
         return Image.open(io.BytesIO(png)).convert("RGB")
 
     def close(self):
-        self.driver.quit()
+        """Ends the browser; once ended, nothing."""
+        if self.driver:
+            self.driver.quit()
+            self.driver = None
 
 
 class Chromium(SeleniumEngine):
