@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 build/spirelle &
 viewer=$!
-window=$(viewer_window "$viewer") || give_up "the viewer ended before its window appeared"
+window=$(viewer_window "$viewer") || give_up "the viewer has no window"
 timeout 30 xdotool windowfocus --sync "$window" ||
   give_up "the viewer's window took no focus within 30 s"
 xdotool key space

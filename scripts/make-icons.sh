@@ -18,7 +18,7 @@ frame=$(mktemp --suffix=.png)
 trap 'stop_xvfb; rm -f "$frame"' EXIT
 build/spirelle &
 viewer=$!
-window=$(viewer_window "$viewer") || give_up "the viewer ended before its window appeared"
+window=$(viewer_window "$viewer") || give_up "the viewer has no window"
 timeout 30 xdotool windowsize --sync "$window" 480 480 windowfocus --sync "$window" ||
   give_up "the viewer's window could not be resized within 30 s"
 # shellcheck disable=SC2046  # one word a press

@@ -27,7 +27,8 @@ stop_xvfb() {
 }
 
 # Prints the window of the viewer whose PID is given once it appears, or returns 1 if the viewer
-# ends first, as it does when it answers --help or GLUT refuses its options.
+# ends first, as it does when it answers --help or GLUT refuses its options. A viewer without a
+# window after 30 s is ended, so that a caller waiting for its end does not wait for ever.
 viewer_window() {
   local viewer=$1 window end=$((SECONDS + 30))
   while [ "$SECONDS" -le "$end" ]; do
@@ -41,6 +42,7 @@ viewer_window() {
     fi
     sleep 0.05
   done
+  kill "$viewer" 2>/dev/null || true
   give_up "the viewer's window did not appear within 30 s"
 }
 
