@@ -162,8 +162,9 @@ def main():
     if report_file:
         with open(report_file, "a") as gathered:
             print(verdict.counts(step), file=gathered)
-            if verdict.failures(step):
-                print("!!! " + verdict.failures(step), file=gathered)
+            why = verdict.failures(step)
+            if why:
+                print("!!! " + why, file=gathered)
     unexpected = verdict.unexpected()
     if unexpected:
         print(f"{step}: FAILED: {len(unexpected)} skip(s) that tests/expected_skips.txt does not "

@@ -177,7 +177,7 @@ fi
 # version of a multi-architecture library than this one can install, and apt-get then finds no
 # solution. The release's main suite has every architecture; it is the fallback, never the
 # first choice, since where every index is fine it would mismatch the versions the other way.
-release=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
+release=$(machine_release)
 target=()
 tries=0
 [ ${#missing[@]} -gt 0 ] && echo "Installing: ${missing[*]}"

@@ -36,7 +36,9 @@
 #                          build/; prints their paths, one a line
 #   copy_tree FOLDER       copies the tree as it is now (every file git tracks or does not
 #                          ignore, build folders left out) into FOLDER
+#   machine_release        prints the codename of this machine's Debian release
 #   report_file            prints the path of the report of a run's counts and skips
+#   new_report             empties that report and forgets which builds were made; prints it
 #   report_skip MESSAGE    a part of a step that did not run, said now and again at the end
 #   report_counts PASSED FAILED SKIPPED             a step's counts, for a step not run by CTest
 #   emscripten_environment the environment Debian's Emscripten needs
@@ -46,12 +48,14 @@
 #                          (http_proxy, https_proxy and no_proxy; empty where none), and
 #                          proxy_said, one line that says which, and where it was found
 #   apt_proxy_config HOST...                       prints the apt configuration that gives
-#                          another root's apt that proxy for the archives on HOST...
+#                          another root's apt that proxy, once evaluated, for the archives
+#                          on HOST...
 # A step's counts and skips go to one report, build-report/test-report.txt, made by whichever
 # step writes first; scripts/test.sh empties it first and prints it last. In its run
 # (SPIRELLE_TEST_RUN set), a step's failures go there too, each line starting "!!! ", and the
 # presets built in their folders are marked in build-report/built/.
 _lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+_lib_built=$_lib_root/build-report/built
 # The step's name and log, set by step alone.
 _lib_step=
 _lib_log=/dev/null
@@ -106,7 +110,7 @@ configure_and_build() {
   if [ "${1:-}" = -B ]; then
     built=("$2")
   elif [ -n "${SPIRELLE_TEST_RUN:-}" ]; then
-    mark=$_lib_root/build-report/built/$preset
+    mark=$_lib_built/$preset
     rm -f "$mark"
   fi
   quietly ${CMAKE_LAUNCHER:+"$CMAKE_LAUNCHER"} cmake --preset "$preset" "$@" ||
@@ -115,7 +119,7 @@ configure_and_build() {
   [ -z "$mark" ] || { mkdir -p "${mark%/*}" && touch "$mark"; }
 }
 
-built() { [ -e "$_lib_root/build-report/built/$1" ]; }
+built() { [ -e "$_lib_built/$1" ]; }
 
 build_googletest() {
   local prefix=$1
@@ -181,9 +185,17 @@ copy_tree() {
     tar --null --files-from=- --ignore-failed-read -c) | tar -x -C "$1"
 }
 
+machine_release() { sed -n 's/^VERSION_CODENAME=//p' /etc/os-release; }
+
 report_file() {
   mkdir -p "$_lib_root/build-report"
   echo "$_lib_root/build-report/test-report.txt"
+}
+
+new_report() {
+  : >"$(report_file)"
+  rm -rf "$_lib_built"
+  report_file
 }
 
 run_tests() {
@@ -227,6 +239,7 @@ browser_tools() {
     cp "$_lib_root/instruments/package.json" "$_lib_root/instruments/package-lock.json" "$npm_dir/"
     # npm reads no apt configuration: it is given the machine's proxy.
     settings=$(machine_proxy)
+    # shellcheck disable=SC2034  # proxy_said, set by the eval, is not said here
     local http_proxy https_proxy no_proxy proxy_said proxy=()
     eval "$settings"
     [ -z "$http_proxy" ] || proxy+=(--proxy "$http_proxy")
@@ -242,9 +255,10 @@ browser_tools() {
   echo "$npm_dir/node_modules/puppeteer-core"
 }
 
-# A password in a proxy's address is not said. apt's own order: for http, Acquire::http::Proxy, or else the environment's http_proxy; for
+# apt's own order: for http, Acquire::http::Proxy, or else the environment's http_proxy; for
 # https, Acquire::https::Proxy, or else Acquire::http::Proxy, https_proxy, http_proxy. DIRECT
-# is none. The hosts that no_proxy lists are reached directly.
+# is none. The hosts that no_proxy lists are reached directly. A password in a proxy's address
+# is not said.
 machine_proxy() {
   local apt_http='' apt_https='' scheme value from part said=()
   eval "$(apt-config shell apt_http Acquire::http::Proxy apt_https Acquire::https::Proxy)"
@@ -273,14 +287,11 @@ machine_proxy() {
   printf 'no_proxy=%q\nproxy_said=%q\n' "${no_proxy:-}" "$part"
 }
 
-# A host that no_proxy lists, itself or as a domain it is in, goes without the proxy, as apt
-# goes for it on this machine; "*" lists every host.
+# The proxy is the one machine_proxy gave, evaluated by the caller, so that the root's apt is
+# given what its other fetches were. A host that no_proxy lists, itself or as a domain it is
+# in, goes without the proxy, as apt goes for it on this machine; "*" lists every host.
 apt_proxy_config() {
-  local settings host entry scheme
-  settings=$(machine_proxy)
-  # shellcheck disable=SC2034  # proxy_said, set by the eval, is not said here
-  local http_proxy https_proxy no_proxy proxy_said
-  eval "$settings"
+  local host entry scheme
   [ -z "$http_proxy" ] || echo "Acquire::http::Proxy \"$http_proxy\";"
   [ -z "$https_proxy" ] || echo "Acquire::https::Proxy \"$https_proxy\";"
   for host in "$@"; do

@@ -57,7 +57,7 @@ esac
 work=$PWD/build-$name
 root=$work/root
 step "$name" "$work/$mode.log"
-if [ "$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)" = "$release" ]; then
+if [ "$(machine_release)" = "$release" ]; then
   [ "$mode" = prepare ] ||
     report_skip "this machine runs $title itself: the other steps are its tests there"
   exit 0

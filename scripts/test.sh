@@ -60,7 +60,7 @@ preflight() {
       "on amd64"
   # A suite named stable, oldstable or testing is known only by the Release file that apt
   # fetches for it: where none names an archive, the index is updated once, and read again.
-  if [ "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)" != trixie ]; then
+  if [ "$(machine_release)" != trixie ]; then
     if ! command -v python3 >/dev/null; then
       echo "$0: python3 is not installed yet: apt's sources are read for a Debian archive" \
         "at the debian13 step"
@@ -98,15 +98,16 @@ uncounted=0
 # A step, run whatever the steps before it did: STEP NEEDED COMMAND..., where NEEDED names the
 # presets whose builds, made by earlier steps, it uses. Its errors end it alone.
 run_step() {
-  local name=$1 needs=$2 started=$SECONDS status lines added counted line need failed=()
+  local name=$1 needs=$2 started=$SECONDS status lines added counted line need failed=() reported=
   shift 2
   for need in $needs; do
     built "$need" || failed+=("$need")
   done
   if [ ${#failed[@]} -gt 0 ]; then
     need=${failed[*]}
-    echo "$name: not run: it needs builds that failed: ${need// /, }" >&2
-    recap+=("$name NOT RUN: it needs builds that failed: ${need// /, }")
+    line="it needs builds that failed: ${need// /, }"
+    echo "$name: not run: $line" >&2
+    recap+=("$name NOT RUN: $line")
     not_run=$((not_run + 1))
     return
   fi
@@ -122,7 +123,7 @@ run_step() {
   added=$(tail -n "+$((lines + 1))" "$report")
   while IFS= read -r line; do
     case "$line" in
-      '!!! '*) recap+=("$name FAILED: ${line#!!! }") ;;
+      '!!! '*) recap+=("$name FAILED: ${line#!!! }") reported=yes ;;
       '*** '*) recap+=("$name: $line") ;;
     esac
   done <<<"$added"
@@ -132,7 +133,7 @@ run_step() {
   # A failure that no line of counts holds counts as one. A step that said no line of its
   # failure is recapped by its counts, or else its status.
   [ -n "$counted" ] || uncounted=$((uncounted + 1))
-  grep -q '^!!! ' <<<"$added" && return
+  [ -z "$reported" ] || return 0
   if [ -n "$counted" ]; then
     while IFS= read -r line; do
       recap+=("$name FAILED: $line")
@@ -175,9 +176,7 @@ if [ "${1:-}" = --quick ]; then
   trap hand_back EXIT
   scripts/deps.sh desktop-test
   scripts/deps.sh lint
-  report=$(report_file)
-  : >"$report"
-  rm -rf "${report%/*}/built"
+  report=$(new_report)
   run_step desktop "" desktop desktop -LE install
   summary
   exit
@@ -187,9 +186,7 @@ preflight || exit 3
 eval "$(machine_proxy)"
 echo "$proxy_said"
 scripts/deps.sh test
-report=$(report_file)
-: >"$report"
-rm -rf "${report%/*}/built"
+report=$(new_report)
 
 # Debian 13's root is made, and its packages installed, beside the first steps, since most of
 # that is waiting on the archive; the debian13 step awaits it and does whatever it left undone.
